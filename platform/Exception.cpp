@@ -1,0 +1,5 @@
+#include "platform/Exception.h"
+
+Exception::Exception(const QString& message)
+    : FMessage(message)
+    , FUtf8(message.toUtf8()) {}

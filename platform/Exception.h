@@ -1,0 +1,40 @@
+#pragma once
+// The runtime's exception classes. Failures are exceptions; the application object shows an
+// escaped one in an error box (its Message() with a full stop added) and goes on.
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(const QString& message);
+
+    const QString& Message() const { return FMessage; }
+    const char* what() const noexcept override { return FUtf8.constData(); }
+
+private:
+    QString FMessage;
+    QByteArray FUtf8;
+};
+
+// Text that is not a number.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+
+// A file that cannot be opened: "Cannot open file "<full path>". <system reason>"
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
+
+// Picture data that the decoder refuses: "Bitmap image is not valid"
+class EInvalidGraphic : public Exception {
+    using Exception::Exception;
+};
+
+// A checked cast that failed: "Invalid class typecast"
+class EInvalidCast : public Exception {
+    using Exception::Exception;
+};

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the optimised build (unit, widget and end-to-end tests),
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/deps.sh test
+
+jobs=$(nproc)
+for preset in default sanitize; do
+    echo "== $preset: configure and build"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+done
+
+# Widget tests never need a display; the end-to-end tests start their own X server.
+export QT_QPA_PLATFORM=offscreen
+for preset in sanitize default; do
+    echo "== $preset: tests"
+    ctest --preset "$preset" -j "$jobs"
+done
