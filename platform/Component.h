@@ -7,7 +7,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
+
+class TComponent;
+
+// A change or click notification; the sender is the component that fired it.
+using TNotifyEvent = std::function<void(TComponent* sender)>;
 
 class TComponent {
 public:
