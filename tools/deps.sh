@@ -23,5 +23,13 @@ if [ "$(id -u)" != 0 ]; then
     sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+log=$(mktemp)
+# The package manager's progress goes to a log that is shown only when it fails.
+if ! { "${sudo[@]}" apt-get update -q && \
+       "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
+fi
+rm -f "$log"
+echo "Installed ${#missing[@]} packages."
