@@ -200,6 +200,18 @@ TEST_F(SpinEdit, ReadClampsToTheLowerBoundFirst) {
     EXPECT_EQ(se.Text(), "10");
 }
 
+// With MinValue above MaxValue every read rewrites the text to the other bound; with a unit,
+// each rewrite used to re-format and so read again, until the stack ran out. Every write
+// ends in the formatted MaxValue, which an inverted range always clamps to.
+TEST_F(SpinEdit, InvertedRangeWithUnitSettles) {
+    ProbeSpinEdit se;
+    se.SetValueUnit("cm");
+    se.SetMinValue(200);
+    EXPECT_EQ(se.Text(), "100.00 cm");
+    se.SetText("150 cm");
+    EXPECT_EQ(se.Text(), "100.00 cm");
+}
+
 TEST_F(SpinEdit, CommaSeparatorDropsTheDot) {
     SetDecimalSeparator(u',');
     ProbeSpinEdit se;
