@@ -23,7 +23,7 @@ bool IsAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Spaces and control characters, as a classic Trim removes them.
+// Spaces and control characters: every code up to the space.
 bool IsBlank(QChar c) {
     return c.unicode() <= u' ';
 }

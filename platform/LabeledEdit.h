@@ -15,6 +15,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <utility>
+
 class TLabeledEdit;
 
 // The caption label of a TLabeledEdit. SetCaption sizes it to its caption, SetBounds sets its
@@ -70,9 +72,6 @@ public:
 
     void SetBounds(int left, int top, int width, int height) override;
 
-    // Places EditLabel above the edit: same left edge, LabelSpacing pixels above its top.
-    void PlaceLabel();
-
 protected:
     // Runs once per change of the text; fires OnChange with this edit as sender.
     virtual void Change();
@@ -90,12 +89,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    friend class TBoundLabel;
+
+    // Places EditLabel above the edit: same left edge, LabelSpacing pixels above its top.
+    void PlaceLabel();
     void TextChanged(const QString& text);
 
     // Owned through TComponent; a parent widget that dies first may free it earlier.
     QPointer<TBoundLabel> FEditLabel;
     TNotifyEvent FOnChange;
     bool FAutoSelect = true;
+    // The focus came in and has not yet left for another control.
     bool FEntered = false;
     // The text Change last saw; edits that leave it unchanged are not changes.
     QString FChangedText;
