@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,21 @@ TEST(LabeledEdit, OnChangeGetsTheEditAndStaysSilentWhileLoading) {
     edit.SetText("c");
     EXPECT_EQ(edit.changes, (Texts{"a", "b", "c"}));
     EXPECT_EQ(senders, (std::vector<TComponent*>{&edit, &edit}));
+}
+
+// The exception passes to the caller of SetText once QLineEdit has finished the edit, and the
+// edit goes on working afterwards.
+TEST(LabeledEdit, ExceptionFromOnChangeReachesTheCallerOfSetText) {
+    ProbeEdit edit(nullptr);
+    int caretMoves = 0; // QLineEdit reports the caret only after the text change
+    QObject::connect(&edit, &QLineEdit::cursorPositionChanged, [&] { ++caretMoves; });
+    edit.SetOnChange([](TComponent*) { throw std::runtime_error("handler failed"); });
+    EXPECT_THROW(edit.SetText("a"), std::runtime_error);
+    EXPECT_EQ(edit.Text(), "a");
+    EXPECT_EQ(caretMoves, 1);
+    edit.SetOnChange(nullptr);
+    edit.SetText("b");
+    EXPECT_EQ(edit.changes, (Texts{"a", "b"}));
 }
 
 TEST(LabeledEdit, SelectionIsReadFromItsStart) {
