@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 tools/deps.sh test
 
-jobs=$(nproc)
+jobs=${NERILO_JOBS:-$(nproc)}
 for preset in default sanitize fuzz; do
     echo "== $preset: configure and build"
     cmake --preset "$preset" >/dev/null
