@@ -28,25 +28,30 @@ constexpr TDamping DampingOf(std::uint8_t dampingShift) {
 
 // Every cell from (1, 1) to (126, 126) as one flat run: the cells of rows 0 and 127 between
 // them are computed too (their neighbours stay inside the grid) and put back afterwards, so
-// the loop has no inner bound. The run is split where a multiple of 32 cells ends, so that
-// its first part is one whole number of vectors at any width the compiler picks.
+// the loop has no inner bound. The run goes in chunks of 32 cells, a whole number of vectors
+// at any width the compiler picks, and ends in a short tail of single cells. Fixed chunks
+// also keep the compilers from carrying loads over from one cell to the next, which stops
+// some of them from vectorising at all.
 constexpr int FirstCell = CellIndex(1, 1);
 constexpr int EndCell = CellIndex(GridSize - 2, GridSize - 2) + 1;
-constexpr int VectorEnd = FirstCell + (EndCell - FirstCell) / 32 * 32;
+constexpr int VectorCells = 32;
+constexpr int VectorEnd = FirstCell + (EndCell - FirstCell) / VectorCells * VectorCells;
 
-template <int Begin, int End>
+template <int Chunk, int Begin, int End>
 inline void StepRun(const std::int8_t* __restrict source, std::int8_t* __restrict target, int shift,
                     std::int8_t mask) {
     constexpr int left = -GridSize;
     constexpr int right = GridSize;
-    for (int i = Begin; i < End; ++i) {
-        const int sum = source[i + left - 1] + source[i + left] + source[i + left + 1] +
-                        source[i - 1] + source[i + 1] + source[i + right - 1] + source[i + right] +
-                        source[i + right + 1];
-        // The one narrowing where waves wrap at the byte boundary.
-        const auto v = static_cast<std::int8_t>((sum - 4 * target[i]) >> 2);
-        const auto damping = static_cast<std::int8_t>((v >> shift) & mask);
-        target[i] = static_cast<std::int8_t>(v - damping);
+    for (int first = Begin; first < End; first += Chunk) {
+        for (int i = first; i < first + Chunk; ++i) {
+            const int sum = source[i + left - 1] + source[i + left] + source[i + left + 1] +
+                            source[i - 1] + source[i + 1] + source[i + right - 1] +
+                            source[i + right] + source[i + right + 1];
+            // The one narrowing where waves wrap at the byte boundary.
+            const auto v = static_cast<std::int8_t>((sum - 4 * target[i]) >> 2);
+            const auto damping = static_cast<std::int8_t>((v >> shift) & mask);
+            target[i] = static_cast<std::int8_t>(v - damping);
+        }
     }
 }
 
@@ -63,8 +68,8 @@ inline void StepRun(const std::int8_t* __restrict source, std::int8_t* __restric
 NERILO_WIDE_VECTORS void StepCells(const std::int8_t* source, std::int8_t* target,
                                    TDamping damping) {
     const int shift = damping.shift & 7;
-    StepRun<FirstCell, VectorEnd>(source, target, shift, damping.mask);
-    StepRun<VectorEnd, EndCell>(source, target, shift, damping.mask);
+    StepRun<VectorCells, FirstCell, VectorEnd>(source, target, shift, damping.mask);
+    StepRun<1, VectorEnd, EndCell>(source, target, shift, damping.mask);
 }
 
 } // namespace
