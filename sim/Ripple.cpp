@@ -26,12 +26,12 @@ constexpr TDamping DampingOf(std::uint8_t dampingShift) {
     return {std::min(d, 7), static_cast<std::int8_t>(d <= 24 ? 0xFF : 0xFF >> (d - 24))};
 }
 
-// Every cell from (1, 1) to (126, 126) as one flat run: the cells of rows 0 and 127 between
-// them are computed too (their neighbours stay inside the grid) and put back afterwards, so
-// the loop has no inner bound. The run goes in chunks of 32 cells, a whole number of vectors
-// at any width the compiler picks, and ends in a short tail of single cells. Fixed chunks
-// also keep the compilers from carrying loads over from one cell to the next, which stops
-// some of them from vectorising at all.
+// Every cell from (1, 1) to (126, 126) as one flat run: the border cells of rows 0 and 127
+// between them are computed too (their neighbours stay inside the grid) and put back
+// afterwards, so the run does not stop at every column. It goes in chunks of 32 cells, a
+// whole number of vectors at any width the compiler picks, and ends in a short tail of single
+// cells. Fixed chunks also keep a compiler from carrying loads over from one cell to the
+// next, which would stop it from vectorising at all.
 constexpr int FirstCell = CellIndex(1, 1);
 constexpr int EndCell = CellIndex(GridSize - 2, GridSize - 2) + 1;
 constexpr int VectorCells = 32;
