@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 tools/deps.sh test
 
-jobs=$(nproc)
+jobs=${NERILO_JOBS:-$(nproc)}
 for preset in default sanitize fuzz; do
     echo "== $preset: configure and build"
     cmake --preset "$preset" >/dev/null
@@ -15,7 +15,7 @@ done
 
 # Widget tests never need a display; the end-to-end tests start their own X server.
 export QT_QPA_PLATFORM=offscreen
-for preset in sanitize default fuzz; do
+for preset in fuzz sanitize default; do
     echo "== $preset: tests"
     ctest --preset "$preset" -j "$jobs"
 done
