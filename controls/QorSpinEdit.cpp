@@ -1,0 +1,248 @@
+#include "controls/QorSpinEdit.h"
+
+#include "platform/Exception.h"
+#include "platform/NumberText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int kGeneralPrecision = 4;
+constexpr int kGeneralExponentDigits = 4;
+constexpr int kFixedSignificantDigits = 15;
+constexpr int kMinPrecision = -1;
+constexpr int kMaxPrecision = 6;
+constexpr int kMinTrackBarWidth = 50;
+constexpr int kMaxTrackBarWidth = 300;
+
+bool IsAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Spaces and control characters, as a classic Trim removes them.
+bool IsBlank(QChar c) {
+    return c.unicode() <= u' ';
+}
+
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Keeps the characters a number can be made of, in their order.
+QString KeepNumberCharacters(const QString& text, QChar separator) {
+    QString kept;
+    for (const QChar c : text) {
+        if (IsAsciiDigit(c) || c == u'-' || c == separator)
+            kept += c;
+    }
+    return kept;
+}
+
+int NarrowToInt(std::int64_t value) {
+    const std::int64_t held = std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max());
+    return static_cast<int>(held);
+}
+
+} // namespace
+
+TQorSpinEdit::TQorSpinEdit(TComponent* owner)
+    : TLabeledEdit(owner) {
+    setCursor(Qt::ArrowCursor);
+    SetValue(0);
+    SetIncrement(1);
+}
+
+void TQorSpinEdit::SetValueUnit(const QString& unit) {
+    FValueUnit = unit;
+    SetValue(GetValue());
+}
+
+void TQorSpinEdit::SetIncrement(double increment) {
+    FIncrement = increment;
+}
+
+void TQorSpinEdit::SetMaxValue(double value) {
+    if (value == FMaxValue)
+        return;
+    FMaxValue = value;
+    const double current = GetValue();
+    SetValue(current >= FMaxValue ? FMaxValue : current);
+    RepaintGauge();
+}
+
+void TQorSpinEdit::SetMinValue(double value) {
+    if (value == FMinValue)
+        return;
+    FMinValue = value;
+    const double current = GetValue();
+    SetValue(current <= FMinValue ? FMinValue : current);
+    RepaintGauge();
+}
+
+void TQorSpinEdit::SetGaugeMaxValue(double value) {
+    if (value == FGaugeMaxValue)
+        return;
+    FGaugeMaxValue = value;
+    RepaintGauge();
+}
+
+void TQorSpinEdit::SetGaugeMinValue(double value) {
+    if (value == FGaugeMinValue)
+        return;
+    FGaugeMinValue = value;
+    RepaintGauge();
+}
+
+void TQorSpinEdit::SetValue(double value) {
+    const double old = GetValue();
+    SetText(FormatValue(ClampValue(value)));
+    // Exact on purpose: a request beyond a bound is a change even when the text stays.
+    const bool requestDiffers = value != old;
+    if (!requestDiffers)
+        return;
+    RepaintGauge();
+    // The popup track bar, while it is shown, moves to the new value here.
+    NotifyChange();
+}
+
+void TQorSpinEdit::SetPosition(int position) {
+    SetValue(static_cast<double>(position));
+}
+
+void TQorSpinEdit::SetTrackBarWidth(int width) {
+    FTrackBarWidth = std::clamp(width, kMinTrackBarWidth, kMaxTrackBarWidth);
+}
+
+void TQorSpinEdit::SetPrecision(int precision) {
+    const int held = std::clamp(precision, kMinPrecision, kMaxPrecision);
+    if (held == FPrecision)
+        return;
+    FPrecision = held;
+    SetValue(GetValue());
+}
+
+void TQorSpinEdit::SetTrackBarEnabled(bool enabled) {
+    if (enabled == FTrackBarEnabled)
+        return;
+    FTrackBarEnabled = enabled;
+    // The drop button is shown or hidden here; the layout counts its width only while shown.
+    SetBounds(Left(), Top(), Width(), Height());
+    Invalidate();
+}
+
+void TQorSpinEdit::SetGaugeHeight(int height) {
+    if (height == FGaugeHeight)
+        return;
+    FGaugeHeight = height;
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+double TQorSpinEdit::GetValue() {
+    if (Text().isEmpty()) {
+        SetText(FormatValue(FMinValue));
+        return FMinValue;
+    }
+    try {
+        return TextToValue(Text());
+    } catch (const EConvertError&) {
+        SetText(FormatValue(FMinValue));
+        return FMinValue;
+    }
+}
+
+int TQorSpinEdit::GetPosition() {
+    return NarrowToInt(Trunc(GetValue()));
+}
+
+QString TQorSpinEdit::FormatValue(double value) const {
+    const bool isGeneral = FPrecision < 0;
+    QString text =
+        isGeneral
+            ? FloatToStrF(value, TFloatFormat::ffGeneral, kGeneralPrecision, kGeneralExponentDigits)
+            : FloatToStrF(value, TFloatFormat::ffFixed, kFixedSignificantDigits, FPrecision);
+    if (!FValueUnit.isEmpty())
+        text += u' ' + FValueUnit;
+    return text;
+}
+
+QString TQorSpinEdit::StripValueUnit(const QString& text) const {
+    if (FValueUnit.isEmpty())
+        return text;
+    // 1-based positions, 0 when absent.
+    const qsizetype unitAt = text.indexOf(FValueUnit) + 1;
+    if (unitAt >= 3)
+        return TrimBlanks(text.left(unitAt - 1));
+    const qsizetype spaceAt = text.indexOf(u' ') + 1;
+    if (spaceAt >= 2)
+        return text.left(spaceAt - 1);
+    return text;
+}
+
+double TQorSpinEdit::TextToValue(const QString& text) {
+    const QChar separator = DecimalSeparator();
+    QString number = StripValueUnit(text);
+    double parsed = 0;
+    const bool meansZero = number.isEmpty() || number == u"-";
+    if (!meansZero) {
+        number = KeepNumberCharacters(number, separator);
+        if (!number.isEmpty()) {
+            if (number.front() == separator)
+                number.prepend(u'0');
+            if (number.back() == separator)
+                number.append(u'0');
+        }
+        parsed = StrToFloat(number);
+    }
+    if (parsed < FMinValue) {
+        SetText(FormatValue(FMinValue));
+        return FMinValue;
+    }
+    if (parsed > FMaxValue) {
+        SetText(FormatValue(FMaxValue));
+        return FMaxValue;
+    }
+    return parsed;
+}
+
+double TQorSpinEdit::ClampValue(double value) const {
+    const bool isEmptyRange = FMaxValue == FMinValue;
+    if (isEmptyRange)
+        return value;
+    const double aboveMin = value <= FMinValue ? FMinValue : value;
+    return aboveMin >= FMaxValue ? FMaxValue : aboveMin;
+}
+
+void TQorSpinEdit::Change() {
+    if (!FValueUnit.isEmpty()) {
+        const QString number = StripValueUnit(Text());
+        const bool endsInDigit = !number.isEmpty() && IsAsciiDigit(number.back());
+        if (endsInDigit) {
+            const int caret = SelStart();
+            SetValue(GetValue());
+            SetSelStart(caret);
+        }
+    }
+    RepaintGauge();
+    NotifyChange();
+}
+
+void TQorSpinEdit::CMExit() {
+    // GetValue already holds the text inside the range unless MinValue > MaxValue.
+    const double held = ClampValue(GetValue());
+    if (GetValue() != held)
+        SetValue(ClampValue(GetValue()));
+    TLabeledEdit::CMExit();
+}
+
+void TQorSpinEdit::RepaintGauge() {
+    // The gauge comes with the control's body; until then a repaint has nothing to draw.
+}

@@ -1,0 +1,134 @@
+#include "platform/LabeledEdit.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+
+TBoundLabel::TBoundLabel(TLabeledEdit& edit)
+    : TControl(*this, &edit)
+    , FEdit(edit) {}
+
+void TBoundLabel::SetCaption(const QString& caption) {
+    setText(caption);
+    adjustSize();
+    FEdit.PlaceLabel();
+}
+
+void TBoundLabel::SetBounds(int /*left*/, int /*top*/, int width, int height) {
+    resize(width, height);
+    FEdit.PlaceLabel();
+}
+
+TLabeledEdit::TLabeledEdit(TComponent* owner)
+    : TControl(*this, owner)
+    , FEditLabel(new TBoundLabel(*this)) {
+    FTextChangedConnection = connect(this, &QLineEdit::textChanged, this,
+                                     [this](const QString& text) { TextChanged(text); });
+}
+
+TLabeledEdit::~TLabeledEdit() {
+    // Change is virtual: nothing may reach it once the derived parts are gone.
+    disconnect(FTextChangedConnection);
+}
+
+void TLabeledEdit::SetText(const QString& text) {
+    if (text == Text())
+        return;
+    setText(text);
+}
+
+int TLabeledEdit::SelStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TLabeledEdit::SetSelStart(int position) {
+    setCursorPosition(position);
+}
+
+int TLabeledEdit::SelLength() const {
+    return static_cast<int>(selectedText().size());
+}
+
+void TLabeledEdit::SetSelLength(int length) {
+    setSelection(SelStart(), length);
+}
+
+void TLabeledEdit::SetBounds(int left, int top, int width, int height) {
+    TControl::SetBounds(left, top, width, height);
+    PlaceLabel();
+}
+
+void TLabeledEdit::PlaceLabel() {
+    if (!FEditLabel)
+        return;
+    const int labelHeight = FEditLabel->height();
+    FEditLabel->setGeometry(x(), y() - labelHeight - LabelSpacing, FEditLabel->width(),
+                            labelHeight);
+}
+
+void TLabeledEdit::Change() {
+    NotifyChange();
+}
+
+void TLabeledEdit::NotifyChange() {
+    if (!Loading() && FOnChange)
+        FOnChange(this);
+}
+
+void TLabeledEdit::CMEnter() {
+    const bool leftButtonDown = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    if (FAutoSelect && !leftButtonDown)
+        SelectAll();
+}
+
+void TLabeledEdit::CMExit() {}
+
+bool TLabeledEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange && FEditLabel) {
+        FEditLabel->SetParent(parentWidget());
+        PlaceLabel();
+    }
+    return QLineEdit::event(event);
+}
+
+void TLabeledEdit::moveEvent(QMoveEvent* event) {
+    QLineEdit::moveEvent(event);
+    PlaceLabel();
+}
+
+namespace {
+
+// Losing the active window or opening a popup keeps the focus with the control in classic
+// terms: it is still the window's focused control when the window comes back.
+bool IsWindowLevel(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+void TLabeledEdit::focusInEvent(QFocusEvent* event) {
+    const bool hadSelection = hasSelectedText();
+    QLineEdit::focusInEvent(event);
+    if (FEntered)
+        return;
+    FEntered = true;
+    // QLineEdit selects everything on a Tab entry by itself; here AutoSelect decides that.
+    if (!hadSelection && hasSelectedText())
+        deselect();
+    CMEnter();
+}
+
+void TLabeledEdit::focusOutEvent(QFocusEvent* event) {
+    if (FEntered && !IsWindowLevel(event->reason())) {
+        FEntered = false;
+        CMExit();
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void TLabeledEdit::TextChanged(const QString& text) {
+    if (text == FChangedText)
+        return;
+    FChangedText = text;
+    Change();
+}

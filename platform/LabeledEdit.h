@@ -1,0 +1,103 @@
+#pragma once
+// TLabeledEdit: a single-line edit (QLineEdit) with a caption label, EditLabel, that stands
+// above it as a sibling on the same parent and follows it when it moves or changes parent.
+//
+// Text changes: setting a text equal to the current one does nothing; any change of the text,
+// by SetText, typing, undo, cut or paste, runs the virtual Change exactly once, synchronously,
+// also before the edit was ever shown. QLineEdit itself also signals edits that leave the text
+// as it was (typing a character over the same selected character, pasting the same text);
+// those do not reach Change.
+
+#include "platform/Control.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPointer>
+
+class TLabeledEdit;
+
+// The caption label of a TLabeledEdit. SetCaption sizes it to its caption, SetBounds sets its
+// size; where it stands is always decided by the edit, so SetBounds ignores left and top.
+class TBoundLabel : public QLabel, public TControl {
+    Q_OBJECT
+
+public:
+    explicit TBoundLabel(TLabeledEdit& edit);
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption);
+
+    void SetBounds(int left, int top, int width, int height) override;
+
+private:
+    TLabeledEdit& FEdit;
+};
+
+class TLabeledEdit : public QLineEdit, public TControl {
+    Q_OBJECT
+
+public:
+    explicit TLabeledEdit(TComponent* owner);
+    ~TLabeledEdit() override;
+
+    TBoundLabel* EditLabel() const { return FEditLabel.data(); }
+    // Pixels between the label's bottom edge and the edit's top edge.
+    static constexpr int LabelSpacing = 3;
+
+    QString Text() const { return text(); }
+    void SetText(const QString& text);
+
+    // Caret position, or the start of the selection when there is one. Setting it clears the
+    // selection.
+    int SelStart() const;
+    void SetSelStart(int position);
+    // Length of the selection from SelStart.
+    int SelLength() const;
+    void SetSelLength(int length);
+    void SelectAll() { selectAll(); }
+
+    // Select the whole text whenever the focus enters from the keyboard or the program; an
+    // entry by a left-button press leaves the caret where the press puts it.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool autoSelect) { FAutoSelect = autoSelect; }
+
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+
+    void SetBounds(int left, int top, int width, int height) override;
+
+    // Places EditLabel above the edit: same left edge, LabelSpacing pixels above its top.
+    void PlaceLabel();
+
+protected:
+    // Runs once per change of the text; fires OnChange with this edit as sender.
+    virtual void Change();
+    // Fires OnChange, unless a stored layout is being applied.
+    void NotifyChange();
+
+    // The focus moved here from another control of the window, or leaves for another one.
+    // Switching windows or opening a popup menu is neither.
+    virtual void CMEnter();
+    virtual void CMExit();
+
+    bool event(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void TextChanged(const QString& text);
+
+    // Owned through TComponent; a parent widget that dies first may free it earlier.
+    QPointer<TBoundLabel> FEditLabel;
+    TNotifyEvent FOnChange;
+    bool FAutoSelect = true;
+    bool FEntered = false;
+    // The text Change last saw; edits that leave it unchanged are not changes.
+    QString FChangedText;
+    QMetaObject::Connection FTextChangedConnection;
+};
