@@ -74,6 +74,13 @@ QString TApplication::Title() const {
     return applicationName();
 }
 
+void TApplication::FormCreated(TForm* form) {
+    if (FMainForm)
+        return;
+    FMainForm = form;
+    connect(form, &QObject::destroyed, this, [this] { FMainForm = nullptr; });
+}
+
 void TApplication::Run() {
     if (FMainForm)
         FMainForm->show();

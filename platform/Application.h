@@ -30,9 +30,9 @@ public:
     // Creates a form owned by the application; the first one created becomes the main form.
     template <class TFormClass> void CreateForm(TFormClass*& reference) {
         reference = new TFormClass(this);
-        if (!FMainForm)
-            FMainForm = reference;
+        FormCreated(reference);
     }
+    // The first form created, until it is freed.
     TForm* MainForm() const { return FMainForm; }
 
     // Shows the main form and runs the message loop until Terminate.
@@ -53,6 +53,8 @@ protected:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    void FormCreated(TForm* form);
+
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
 };
