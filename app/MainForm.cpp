@@ -61,8 +61,9 @@ TForm1::TForm1(TComponent* owner)
         seDensity->SetParent(this);
         seDensity->SetBounds(518, 56, 75, 28);
         seDensity->setCursor(Qt::ArrowCursor);
-        seDensity->EditLabel()->SetCaption(QStringLiteral("Density"));
+        // The caption sizes the label to its text in the form's font, as an auto-sized label.
         seDensity->EditLabel()->SetBounds(0, 0, 36, 13);
+        seDensity->EditLabel()->SetCaption(QStringLiteral("Density"));
         SetTabOrder(*seDensity, 1);
         seDensity->SetText(QStringLiteral("4"));
         seDensity->SetIncrement(1);
