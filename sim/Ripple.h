@@ -3,7 +3,12 @@
 // one wave step per pass and a renderer that looks at a texture through the surface.
 //
 // Cell (x, y) lies at offset x * 128 + y: a grid runs column after column. Steps and frames
-// touch the interior (1 .. 126 in both directions); only drops write border cells.
+// touch the interior (1 .. 126 in both directions); only drops write border cells. Heights
+// wrap at the byte boundary: that is part of how large waves look.
+//
+// Cost per pass on one core: a few microseconds for the step (vectorised, with a wider
+// version for processors that have AVX2) and about ten for the frame. The routines keep no
+// state, need no preparation and may be called with any grids the caller owns.
 
 #include <array>
 #include <cstdint>
@@ -18,12 +23,19 @@ constexpr int CellIndex(int x, int y) {
     return x * GridSize + y;
 }
 
-// Stamps a plus-shaped plateau of random height 0 .. 127 at a random interior cell.
+// The program's two grids: zero when the process starts, never cleared.
+extern THeightGrid HeightA;
+extern THeightGrid HeightB;
+
+// Stamps a plus-shaped plateau of random height 0 .. 127 at a random interior cell, drawing
+// x, y and the height from Random in that order.
 void AddDrop(THeightGrid& grid);
 
-// One time step: target holds the older surface and receives the newer one.
-// The damping keeps new = v - (v >> dampingShift) in the grid's 8-bit arithmetic.
+// One time step: target holds the older surface and receives the newer one in its interior,
+// new = (sum of the 8 neighbours in source) / 4 - older, less the low byte of that value
+// shifted right by dampingShift mod 32. source and target must be different grids.
 void StepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
 
-// Draws texture, displaced by the slope of grid, into the interior of output (128 x 128).
-void RenderFrame(const THeightGrid& grid, TBitmap& texture, TBitmap& output);
+// Draws texture, displaced by the slope of grid, into the interior of output, which must be
+// a 128 x 128 pf24bit bitmap. Samples outside the texture (or of an empty one) are black.
+void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& output);
