@@ -9,8 +9,6 @@
 #include <QScopeGuard>
 
 TForm1* Form1 = nullptr;
-THeightGrid HeightA{};
-THeightGrid HeightB{};
 TBitmap* TextureBitmap = nullptr;
 TBitmap* OutputBitmap = nullptr;
 bool StopRequested = false;

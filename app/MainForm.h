@@ -46,9 +46,7 @@ private:
 
 extern TForm1* Form1;
 
-// The surface, at two successive times; zero at start, never cleared.
-extern THeightGrid HeightA;
-extern THeightGrid HeightB;
+// HeightA and HeightB, the surface at two successive times, are the engine's (sim/Ripple.h).
 // Exist only while a run is going on.
 extern TBitmap* TextureBitmap;
 extern TBitmap* OutputBitmap;
