@@ -2,6 +2,7 @@
 #include "platform/Button.h"
 #include "platform/Exception.h"
 #include "platform/Form.h"
+#include "tests/platform/ErrorBoxWatcher.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -15,39 +16,6 @@
 #include <memory>
 
 namespace {
-
-// What the error box showed; read while it is open, then closed with its OK button.
-struct ShownBox {
-    bool shown = false;
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttonCount = 0;
-    bool okButton = false;
-};
-
-// Watches for the application's modal box and answers it with OK.
-void AnswerNextBox(ShownBox& seen) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.shown = true;
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.buttonCount = static_cast<int>(box->buttons().size());
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        seen.okButton = ok != nullptr;
-        if (ok)
-            ok->click();
-        else
-            box->reject();
-        poll->deleteLater();
-    });
-    poll->start(10);
-}
 
 // An object whose handler of a user event throws what it is given.
 class Thrower : public QObject {
