@@ -84,8 +84,11 @@ void TApplication::FormCreated(TForm* form) {
 void TApplication::Run() {
     if (FMainForm)
         FMainForm->show();
-    if (!FTerminated)
-        exec();
+    if (FTerminated)
+        return;
+    FInMessageLoop = true;
+    exec();
+    FInMessageLoop = false;
 }
 
 void TApplication::ProcessMessages() {
@@ -94,8 +97,10 @@ void TApplication::ProcessMessages() {
 
 void TApplication::Terminate() {
     FTerminated = true;
-    // exit() rather than quit(): quit() would first ask every window to close.
-    exit(0);
+    // exit() rather than quit(), which would first ask every window to close. Outside Run's
+    // loop the flag is enough, and exit() would make every later modal loop return at once.
+    if (FInMessageLoop)
+        exit(0);
 }
 
 void TApplication::ShowException(const QString& message) {

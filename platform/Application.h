@@ -57,6 +57,7 @@ private:
 
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    bool FInMessageLoop = false;
 };
 
 extern TApplication* Application;

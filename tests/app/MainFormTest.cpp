@@ -82,6 +82,9 @@ QImage ExpectedFrame(const THeightGrid& grid) {
 class MainFormTest : public testing::Test {
 protected:
     void SetUp() override {
+        if (Application->Terminated())
+            GTEST_SKIP() << "an earlier test of this process terminated the application; "
+                            "ctest runs every test in a process of its own";
         ASSERT_TRUE(scratch.isValid());
         previousDirectory = QDir::currentPath();
         QDir::setCurrent(scratch.path());
@@ -94,6 +97,8 @@ protected:
         Form1->Button1->setFocus();
     }
     void TearDown() override {
+        if (previousDirectory.isEmpty())
+            return;
         delete Form1;
         Form1 = nullptr;
         QDir::setCurrent(previousDirectory);
