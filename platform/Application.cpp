@@ -3,8 +3,11 @@
 #include "platform/Exception.h"
 #include "platform/Form.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QShortcut>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,17 +26,27 @@ constexpr int DrainLimitMs = 100;
 struct StartupMessages {
     QtMessageHandler previous = nullptr;
     QString program;
-    std::vector<std::pair<QtMsgType, QString>> held;
+    struct Held {
+        QtMsgType type;
+        QString category;
+        QString message;
+    };
+    std::vector<Held> held;
 };
 StartupMessages startup;
 
-void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
-        startup.held.emplace_back(type, message);
+        startup.held.push_back({type, QString::fromLatin1(context.category), message});
         return;
     }
-    // The first held warning names the cause, such as "could not connect to display :5".
-    const QString cause = startup.held.empty() ? QString() : ": " + startup.held.front().second;
+    // The platform plugin's own warning names the cause ("could not connect to display :5").
+    QString cause;
+    for (const StartupMessages::Held& held : startup.held)
+        if (held.category.startsWith(QLatin1String("qt.qpa"))) {
+            cause = ": " + held.message.trimmed();
+            break;
+        }
     std::fprintf(stderr, "%s: cannot open a display%s\n", qPrintable(startup.program),
                  qPrintable(cause));
     std::fflush(stderr);
@@ -48,8 +61,8 @@ int& HoldMessagesWhileStarting(int& argc, char** argv) {
 
 void ReleaseStartupMessages() {
     qInstallMessageHandler(startup.previous);
-    for (const auto& [type, message] : startup.held)
-        qt_message_output(type, QMessageLogContext(), message);
+    for (const StartupMessages::Held& held : startup.held)
+        qt_message_output(held.type, QMessageLogContext(), held.message);
     startup.held.clear();
 }
 
@@ -105,8 +118,11 @@ void TApplication::Terminate() {
 
 void TApplication::ShowException(const QString& message) {
     const bool endsWithFullStop = message.endsWith(QLatin1Char('.'));
-    QMessageBox box(QMessageBox::Critical, Title(), endsWithFullStop ? message : message + '.',
-                    QMessageBox::Ok, activeWindow());
+    const QString text = endsWithFullStop ? message : message + '.';
+    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok, activeWindow());
+    // Ctrl+C copies the message, so that it can be pasted into a report.
+    const QShortcut copy(QKeySequence::Copy, &box,
+                         [&text] { QGuiApplication::clipboard()->setText(text); });
     box.exec();
 }
 

@@ -46,7 +46,7 @@ public:
     void Terminate();
 
     // The default exception handler: an error box with the error icon, one OK button,
-    // Title() as caption and the message followed by a full stop.
+    // Title() as caption and the message followed by a full stop; Ctrl+C copies the text.
     void ShowException(const QString& message);
 
 protected:
