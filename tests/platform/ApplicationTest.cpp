@@ -61,6 +61,7 @@ TEST_P(ErrorBox, ShowsTheMessageWithAFullStopAndTheLoopGoesOn) {
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.caption, Application->Title());
     EXPECT_EQ(seen.text, GetParam().expectedText);
+    EXPECT_EQ(seen.copied, GetParam().expectedText);
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttonCount, 1);
     EXPECT_TRUE(seen.okButton);

@@ -4,8 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+
+#include <ostream>
 
 struct ShownBox {
     bool shown = false;
@@ -14,20 +18,30 @@ struct ShownBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttonCount = 0;
     bool okButton = false;
+    QString copied; // by Ctrl+C
 };
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Watches for the next modal message box; seen must outlive it.
 inline void AnswerNextBox(ShownBox& seen) {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        // Shortcuts such as Ctrl+C work once the box is the active window.
+        if (!box || !box->isActiveWindow())
             return;
         seen.shown = true;
         seen.caption = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttonCount = static_cast<int>(box->buttons().size());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        seen.copied = QGuiApplication::clipboard()->text();
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         seen.okButton = ok != nullptr;
         if (ok)
