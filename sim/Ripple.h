@@ -6,9 +6,10 @@
 // touch the interior (1 .. 126 in both directions); only drops write border cells. Heights
 // wrap at the byte boundary: that is part of how large waves look.
 //
-// Cost per pass on one core: a few microseconds for the step (vectorised, with a wider
-// version for processors that have AVX2) and about ten for the frame. The routines keep no
-// state, need no preparation and may be called with any grids the caller owns.
+// Cost per pass on one 2.4 GHz core: about 6 us for the step (vectorised, with a wider
+// version for processors that have AVX2) and about 30 us for the frame, whose samples are
+// scattered reads. The routines keep no state, need no preparation and take whatever grids
+// and bitmaps the caller owns.
 
 #include <array>
 #include <cstdint>

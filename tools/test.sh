@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 
 tools/deps.sh test
 
-jobs=$(nproc)
-for preset in default sanitize; do
+jobs=${NERILO_JOBS:-$(nproc)}
+for preset in default sanitize fuzz; do
     echo "== $preset: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
@@ -15,7 +15,7 @@ done
 
 # Widget tests never need a display; the end-to-end tests start their own X server.
 export QT_QPA_PLATFORM=offscreen
-for preset in sanitize default; do
+for preset in sanitize default fuzz; do
     echo "== $preset: tests"
     ctest --preset "$preset" -j "$jobs"
 done

@@ -1,0 +1,319 @@
+#include "platform/Bitmap.h"
+#include "platform/Exception.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The fields of a Windows bitmap file that hostile files play with; the rest is filled in.
+struct TBmpFields {
+    std::int32_t width = 2;
+    std::int32_t height = 2;
+    std::uint16_t bitCount = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t colorsUsed = 0;
+    std::uint32_t infoSize = 40;
+    std::int64_t pixelOffset = -1; // -1: right after the headers and palette
+    std::int64_t pixelBytes = -1;  // -1: every row of the picture
+};
+
+void Put(QByteArray& data, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        data.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+QByteArray MakeBmp(const TBmpFields& fields) {
+    const std::int64_t height = fields.height < 0 ? -std::int64_t{fields.height} : fields.height;
+    const std::int64_t rowBytes = (std::int64_t{fields.width} * fields.bitCount + 31) / 32 * 4;
+    const std::int64_t pixelBytes = fields.pixelBytes >= 0 ? fields.pixelBytes : rowBytes * height;
+    const std::uint32_t paletteSize = fields.bitCount <= 8 ? std::min(fields.colorsUsed, 256u) : 0;
+    const std::int64_t offset =
+        fields.pixelOffset >= 0 ? fields.pixelOffset : 14 + 40 + 4 * paletteSize;
+    QByteArray data("BM");
+    Put(data, static_cast<std::uint64_t>(offset + pixelBytes), 4);
+    Put(data, 0, 4);
+    Put(data, static_cast<std::uint64_t>(offset), 4);
+    Put(data, fields.infoSize, 4);
+    Put(data, static_cast<std::uint32_t>(fields.width), 4);
+    Put(data, static_cast<std::uint32_t>(fields.height), 4);
+    Put(data, 1, 2);
+    Put(data, fields.bitCount, 2);
+    Put(data, fields.compression, 4);
+    Put(data, static_cast<std::uint64_t>(pixelBytes), 4);
+    Put(data, 2835, 4);
+    Put(data, 2835, 4);
+    Put(data, fields.colorsUsed, 4);
+    Put(data, 0, 4);
+    for (std::uint32_t i = 0; i < paletteSize; ++i)
+        Put(data, 0x010101u * i, 4);
+    for (std::int64_t i = 0; i < pixelBytes; ++i)
+        data.append(static_cast<char>(i * 37));
+    return data;
+}
+
+class BitmapFile : public testing::Test {
+protected:
+    QString Write(const QString& name, const QByteArray& data) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+
+    QTemporaryDir folder;
+};
+
+std::string MessageOfLoading(const QString& path) {
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromFile(path);
+    } catch (const Exception& error) {
+        return error.Message().toStdString();
+    }
+    return "(loaded)";
+}
+
+} // namespace
+
+// ---- Loading ----
+
+TEST_F(BitmapFile, FileThatCannotBeOpenedNamesItsFullPathAndTheReason) {
+    QDir::setCurrent(folder.path());
+    const QString missing = QDir(folder.path()).absoluteFilePath("t128_1.bmp");
+    EXPECT_EQ(MessageOfLoading("t128_1.bmp"),
+              QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                  .arg(missing)
+                  .toStdString());
+    EXPECT_THROW(TBitmap().LoadFromFile("t128_1.bmp"), EFOpenError);
+
+    EXPECT_EQ(MessageOfLoading(folder.path()),
+              QStringLiteral("Cannot open file \"%1\". file to open is a directory")
+                  .arg(folder.path())
+                  .toStdString());
+}
+
+TEST_F(BitmapFile, ZeroLengthFileLoadsAsAnEmptyPicture) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetWidth(3);
+    bitmap.SetHeight(3);
+    bitmap.LoadFromFile(Write("empty.bmp", {}));
+    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Height(), 0);
+    bitmap.SetPixelFormat(pf24bit);
+    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), clInvalid);
+}
+
+TEST_F(BitmapFile, RowsComeBottomUpInBlueGreenRedOrder) {
+    TBmpFields fields;
+    fields.pixelBytes = 0;
+    QByteArray data = MakeBmp(fields);
+    // Bottom row first, each row padded to four bytes.
+    data.append(QByteArray::fromHex("0000ff"
+                                    "00ff00"
+                                    "0000"));
+    data.append(QByteArray::fromHex("ff0000"
+                                    "ffffff"
+                                    "0000"));
+    TBitmap bitmap;
+    bitmap.LoadFromFile(Write("tiny.bmp", data));
+    EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+    bitmap.SetPixelFormat(pf24bit);
+    ASSERT_EQ(bitmap.Width(), 2);
+    ASSERT_EQ(bitmap.Height(), 2);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 1), RGBToColor(0xFF, 0, 0));
+    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 1), RGBToColor(0, 0xFF, 0));
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), RGBToColor(0, 0, 0xFF));
+    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 0), clWhite);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bitmap.ScanLine(1)), 6).toHex(),
+              QByteArray("0000ff00ff00"));
+}
+
+TEST_F(BitmapFile, PaletteDepthsConvertTo24Bits) {
+    TBmpFields fields;
+    fields.width = 8;
+    fields.height = 1;
+    fields.bitCount = 1;
+    fields.colorsUsed = 2;
+    fields.pixelBytes = 0;
+    QByteArray data = MakeBmp(fields);
+    // Palette entries 0 and 1 are 0x000000 and 0x010101; make the second one a colour.
+    data[14 + 40 + 4] = '\x30';
+    data[14 + 40 + 5] = '\x20';
+    data[14 + 40 + 6] = '\x10';
+    data.append(QByteArray::fromHex("a0000000"));
+    TBitmap bitmap;
+    bitmap.LoadFromFile(Write("mono.bmp", data));
+    EXPECT_EQ(bitmap.PixelFormat(), pf1bit);
+    bitmap.SetPixelFormat(pf24bit);
+    EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+    EXPECT_EQ(bitmap.Image().format(), QImage::Format_BGR888);
+    const TColor set = RGBToColor(0x10, 0x20, 0x30);
+    const std::vector<TColor> expected{set,     clBlack, set,     clBlack,
+                                       clBlack, clBlack, clBlack, clBlack};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(bitmap.Canvas()->Pixels(x, 0), expected[x]) << "pixel " << x;
+}
+
+// Every row must raise "Bitmap image is not valid", quickly and without a large allocation.
+TEST_F(BitmapFile, HostileOrBrokenFilesAreNotValid) {
+    struct Row {
+        const char* name;
+        QByteArray data;
+    };
+    const auto with = [](auto change) {
+        TBmpFields fields;
+        change(fields);
+        return MakeBmp(fields);
+    };
+    const std::vector<Row> rows{
+        {"text", "hello, world"},
+        {"a PNG file", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452")},
+        {"the signature alone", "BM"},
+        {"headers cut short", MakeBmp({}).left(24)},
+        {"RLE picture over the pixel cap", with([](TBmpFields& f) {
+             f.width = 5000;
+             f.height = 5000;
+             f.bitCount = 8;
+             f.compression = 1;
+             f.colorsUsed = 256;
+             f.pixelBytes = 2;
+         })},
+        {"1-bit picture of 40000 x 40000", with([](TBmpFields& f) {
+             f.width = f.height = 40000;
+             f.bitCount = 1;
+             f.pixelBytes = 16;
+         })},
+        {"height of 2^31 - 1", with([](TBmpFields& f) {
+             f.height = INT32_MAX;
+             f.pixelBytes = 16;
+         })},
+        {"most negative height", with([](TBmpFields& f) {
+             f.height = INT32_MIN;
+             f.pixelBytes = 16;
+         })},
+        {"negative width", with([](TBmpFields& f) {
+             f.width = -2;
+             f.pixelBytes = 16;
+         })},
+        {"rows missing from a 4000 x 4000 1-bit picture", with([](TBmpFields& f) {
+             f.width = f.height = 4000;
+             f.bitCount = 1;
+             f.pixelBytes = 16;
+         })},
+        {"last row cut short", MakeBmp({}).chopped(1)},
+        {"pixel offset past the end", with([](TBmpFields& f) { f.pixelOffset = 0xFFFFFFF0; })},
+        {"palette of 2^32 - 1 colours", with([](TBmpFields& f) {
+             f.bitCount = 8;
+             f.colorsUsed = 0xFFFFFFFF;
+         })},
+        {"info header of 4 GB", with([](TBmpFields& f) { f.infoSize = 0xFFFFFFFF; })},
+        {"info header too small", with([](TBmpFields& f) { f.infoSize = 8; })},
+        {"bit count of 0", with([](TBmpFields& f) { f.bitCount = 0; })},
+        {"bit count of 7", with([](TBmpFields& f) { f.bitCount = 7; })},
+        {"unknown compression", with([](TBmpFields& f) { f.compression = 99; })},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(MessageOfLoading(Write("hostile.bmp", row.data)), "Bitmap image is not valid")
+            << row.name;
+    EXPECT_THROW(TBitmap().LoadFromFile(Write("text.bmp", "text")), EInvalidGraphic);
+}
+
+TEST(BitmapStream, ReadsFromTheCurrentPosition) {
+    QByteArray data("junk");
+    TBmpFields fields;
+    fields.width = 3;
+    fields.height = -1;
+    data.append(MakeBmp(fields));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(4);
+    TBitmap bitmap;
+    bitmap.LoadFromStream(buffer);
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.Height(), 1);
+}
+
+// ---- Size, format and pixels ----
+
+TEST(Bitmap, FreshlySizedBitmapIsWhiteAndSizedOnlyOnceBothSidesAreSet) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetWidth(128);
+    EXPECT_EQ(bitmap.Width(), 128);
+    EXPECT_TRUE(bitmap.Empty());
+    bitmap.SetHeight(128);
+    EXPECT_FALSE(bitmap.Empty());
+    ASSERT_EQ(bitmap.Image().size(), QSize(128, 128));
+    EXPECT_EQ(bitmap.Image().format(), QImage::Format_BGR888);
+    for (const auto& [x, y] : {std::pair{0, 0}, {127, 0}, {64, 64}, {0, 127}, {127, 127}})
+        EXPECT_EQ(bitmap.Canvas()->Pixels(x, y), clWhite);
+}
+
+TEST(Canvas, ColoursAreBlueGreenRedBytesAndInvalidOutsideThePicture) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetWidth(4);
+    bitmap.SetHeight(2);
+    TCanvas& canvas = *bitmap.Canvas();
+    canvas.SetPixels(1, 1, RGBToColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(canvas.Pixels(1, 1), 0x00332211);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bitmap.ScanLine(1)) + 3, 3).toHex(),
+              QByteArray("332211"));
+
+    canvas.SetPixels(2, 1, clInvalid);
+    EXPECT_EQ(canvas.Pixels(2, 1), clBlack);
+
+    for (const auto& [x, y] : {std::pair{-1, 0}, {4, 0}, {0, -1}, {0, 2}, {1000, 1000}}) {
+        EXPECT_EQ(canvas.Pixels(x, y), clInvalid) << x << ", " << y;
+        canvas.SetPixels(x, y, clBlack);
+    }
+    EXPECT_EQ(canvas.Pixels(3, 1), clWhite);
+}
+
+TEST(Bitmap, ImageCopySharesPixelsUntilTheBitmapIsDrawnOnAgain) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetWidth(2);
+    bitmap.SetHeight(2);
+    const QImage shown = bitmap.Image();
+    EXPECT_EQ(shown.constBits(), bitmap.Image().constBits());
+    bitmap.Canvas()->SetPixels(0, 0, clBlack);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), clBlack);
+}
+
+TEST(Bitmap, TwentyFourBitsKeepTheColourChannelsAndDropAlpha) {
+    struct Row {
+        const char* name;
+        QImage::Format format;
+    };
+    for (const Row& row :
+         {Row{"straight alpha", QImage::Format_ARGB32}, Row{"no alpha", QImage::Format_RGB32}}) {
+        QImage picture(1, 1, row.format);
+        picture.setPixel(0, 0, qRgba(200, 100, 50, 128));
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "BMP"));
+        buffer.close();
+        buffer.open(QIODevice::ReadOnly);
+        TBitmap bitmap;
+        bitmap.LoadFromStream(buffer);
+        bitmap.SetPixelFormat(pf24bit);
+        EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), RGBToColor(200, 100, 50)) << row.name;
+    }
+}
