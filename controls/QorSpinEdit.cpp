@@ -3,6 +3,8 @@
 #include "platform/Exception.h"
 #include "platform/NumberText.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -21,7 +23,7 @@ bool IsAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Spaces and control characters, as a classic Trim removes them.
+// Spaces and control characters: every code up to the space.
 bool IsBlank(QChar c) {
     return c.unicode() <= u' ';
 }
@@ -222,11 +224,15 @@ double TQorSpinEdit::ClampValue(double value) const {
 }
 
 void TQorSpinEdit::Change() {
-    if (!FValueUnit.isEmpty()) {
+    // The re-format below writes the text and so re-enters Change. Re-formatting once more in
+    // there would only write the same text again, except with MinValue above MaxValue: then
+    // each read rewrites the text to the other bound, and the nesting would never end.
+    if (!FValueUnit.isEmpty() && !FReformatting) {
         const QString number = StripValueUnit(Text());
         const bool endsInDigit = !number.isEmpty() && IsAsciiDigit(number.back());
         if (endsInDigit) {
             const int caret = SelStart();
+            const QScopedValueRollback reformatting(FReformatting, true);
             SetValue(GetValue());
             SetSelStart(caret);
         }

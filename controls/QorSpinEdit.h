@@ -109,4 +109,6 @@ private:
     int FGaugeHeight = 5;
     int FTrackBarWidth = 150;
     bool FTrackBarEnabled = true;
+    // Set while Change re-formats the text for the unit.
+    bool FReformatting = false;
 };

@@ -35,6 +35,7 @@ void TLabeledEdit::SetText(const QString& text) {
     if (text == Text())
         return;
     setText(text);
+    RethrowHeldException();
 }
 
 int TLabeledEdit::SelStart() const {
@@ -88,7 +89,9 @@ bool TLabeledEdit::event(QEvent* event) {
         FEditLabel->SetParent(parentWidget());
         PlaceLabel();
     }
-    return QLineEdit::event(event);
+    const bool handled = QLineEdit::event(event);
+    RethrowHeldException();
+    return handled;
 }
 
 void TLabeledEdit::moveEvent(QMoveEvent* event) {
@@ -130,5 +133,16 @@ void TLabeledEdit::TextChanged(const QString& text) {
     if (text == FChangedText)
         return;
     FChangedText = text;
-    Change();
+    // Called from inside QLineEdit's signal emission, which must not be unwound.
+    try {
+        Change();
+    } catch (...) {
+        if (!FHeldException)
+            FHeldException = std::current_exception();
+    }
+}
+
+void TLabeledEdit::RethrowHeldException() {
+    if (std::exception_ptr held = std::exchange(FHeldException, nullptr))
+        std::rethrow_exception(held);
 }

@@ -7,6 +7,10 @@
 // also before the edit was ever shown. QLineEdit itself also signals edits that leave the text
 // as it was (typing a character over the same selected character, pasting the same text);
 // those do not reach Change.
+//
+// An exception thrown by Change (or OnChange) is not unwound through QLineEdit's own code: it
+// is held while Qt finishes the edit and thrown again once control is back here, from SetText
+// or from the event that made the edit.
 
 #include "platform/Control.h"
 
@@ -14,6 +18,9 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
+
+#include <exception>
+#include <utility>
 
 class TLabeledEdit;
 
@@ -70,9 +77,6 @@ public:
 
     void SetBounds(int left, int top, int width, int height) override;
 
-    // Places EditLabel above the edit: same left edge, LabelSpacing pixels above its top.
-    void PlaceLabel();
-
 protected:
     // Runs once per change of the text; fires OnChange with this edit as sender.
     virtual void Change();
@@ -90,14 +94,21 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    friend class TBoundLabel;
+
+    // Places EditLabel above the edit: same left edge, LabelSpacing pixels above its top.
+    void PlaceLabel();
     void TextChanged(const QString& text);
+    void RethrowHeldException();
 
     // Owned through TComponent; a parent widget that dies first may free it earlier.
     QPointer<TBoundLabel> FEditLabel;
     TNotifyEvent FOnChange;
     bool FAutoSelect = true;
+    // The focus came in and has not yet left for another control.
     bool FEntered = false;
     // The text Change last saw; edits that leave it unchanged are not changes.
     QString FChangedText;
     QMetaObject::Connection FTextChangedConnection;
+    std::exception_ptr FHeldException;
 };

@@ -2,14 +2,14 @@
 // For tests that make the application show its error box: reads the box while it is open,
 // then answers it with OK, as a user would.
 
+#include "tests/platform/PrintQString.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
-#include <ostream>
 
 struct ShownBox {
     bool shown = false;
@@ -20,11 +20,6 @@ struct ShownBox {
     bool okButton = false;
     QString copied; // by Ctrl+C
 };
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Watches for the next modal message box; seen must outlive it.
 inline void AnswerNextBox(ShownBox& seen) {

@@ -1,0 +1,261 @@
+#include "platform/LabeledEdit.h"
+#include "tests/platform/PrintQString.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<QString>;
+using Events = std::vector<std::string>;
+
+// Records the text at every Change and every control-level focus entry and exit.
+class ProbeEdit : public TLabeledEdit {
+public:
+    using TLabeledEdit::TLabeledEdit;
+    Texts changes;
+    Events focus;
+
+protected:
+    void Change() override {
+        changes.push_back(Text());
+        TLabeledEdit::Change();
+    }
+    void CMEnter() override {
+        focus.push_back("enter");
+        TLabeledEdit::CMEnter();
+    }
+    void CMExit() override {
+        focus.push_back("exit");
+        TLabeledEdit::CMExit();
+    }
+};
+
+void Paste(ProbeEdit& edit, const QString& clip) {
+    QGuiApplication::clipboard()->setText(clip);
+    edit.paste();
+}
+
+struct ChangeRow {
+    const char* name;
+    QString initial;
+    std::function<void(ProbeEdit&)> action;
+    Texts expected;
+};
+
+void PrintTo(const ChangeRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ChangeRuns : public testing::TestWithParam<ChangeRow> {};
+
+// The edit is never shown: Change must run before any window exists.
+TEST_P(ChangeRuns, OncePerActualChangeOfTheText) {
+    const ChangeRow& row = GetParam();
+    ProbeEdit edit(nullptr);
+    edit.SetText(row.initial);
+    edit.changes.clear();
+    row.action(edit);
+    EXPECT_EQ(edit.changes, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LabeledEdit, ChangeRuns,
+    testing::Values(
+        ChangeRow{"set_equal_text", "4", [](ProbeEdit& e) { e.SetText("4"); }, {}},
+        ChangeRow{"set_other_text", "4", [](ProbeEdit& e) { e.SetText("5"); }, {"5"}},
+        ChangeRow{"set_empty_text", "4", [](ProbeEdit& e) { e.SetText(""); }, {""}},
+        ChangeRow{"typing", "", [](ProbeEdit& e) { QTest::keyClicks(&e, "12"); }, {"1", "12"}},
+        ChangeRow{"typing_over_the_same_selected_character",
+                  "4",
+                  [](ProbeEdit& e) {
+                      e.SelectAll();
+                      QTest::keyClicks(&e, "4");
+                  },
+                  {}},
+        ChangeRow{
+            "backspace", "45", [](ProbeEdit& e) { QTest::keyClick(&e, Qt::Key_Backspace); }, {"4"}},
+        ChangeRow{"backspace_at_the_start",
+                  "45",
+                  [](ProbeEdit& e) {
+                      e.SetSelStart(0);
+                      QTest::keyClick(&e, Qt::Key_Backspace);
+                  },
+                  {}},
+        ChangeRow{"undo_of_typing",
+                  "4",
+                  [](ProbeEdit& e) {
+                      QTest::keyClicks(&e, "5");
+                      e.undo();
+                  },
+                  {"45", "4"}},
+        ChangeRow{"undo_of_typing_over_the_same_character",
+                  "4",
+                  [](ProbeEdit& e) {
+                      e.SelectAll();
+                      QTest::keyClicks(&e, "4");
+                      e.undo();
+                  },
+                  {}},
+        ChangeRow{"paste", "4", [](ProbeEdit& e) { Paste(e, "7"); }, {"47"}},
+        ChangeRow{"paste_of_the_same_text_over_it",
+                  "4",
+                  [](ProbeEdit& e) {
+                      e.SelectAll();
+                      Paste(e, "4");
+                  },
+                  {}},
+        ChangeRow{"cut_of_a_selection",
+                  "45",
+                  [](ProbeEdit& e) {
+                      e.SelectAll();
+                      e.cut();
+                  },
+                  {""}},
+        ChangeRow{"cut_without_selection", "45", [](ProbeEdit& e) { e.cut(); }, {}},
+        ChangeRow{"insert_of_nothing", "", [](ProbeEdit& e) { e.insert(""); }, {}}),
+    [](const testing::TestParamInfo<ChangeRow>& info) { return std::string(info.param.name); });
+
+TEST(LabeledEdit, OnChangeGetsTheEditAndStaysSilentWhileLoading) {
+    ProbeEdit edit(nullptr);
+    std::vector<TComponent*> senders;
+    edit.SetOnChange([&](TComponent* sender) { senders.push_back(sender); });
+    edit.SetText("a");
+    edit.BeginLoading();
+    edit.SetText("b");
+    edit.EndLoading();
+    edit.SetText("c");
+    EXPECT_EQ(edit.changes, (Texts{"a", "b", "c"}));
+    EXPECT_EQ(senders, (std::vector<TComponent*>{&edit, &edit}));
+}
+
+// The exception passes to the caller of SetText once QLineEdit has finished the edit, and the
+// edit goes on working afterwards.
+TEST(LabeledEdit, ExceptionFromOnChangeReachesTheCallerOfSetText) {
+    ProbeEdit edit(nullptr);
+    int caretMoves = 0; // QLineEdit reports the caret only after the text change
+    QObject::connect(&edit, &QLineEdit::cursorPositionChanged, [&] { ++caretMoves; });
+    edit.SetOnChange([](TComponent*) { throw std::runtime_error("handler failed"); });
+    EXPECT_THROW(edit.SetText("a"), std::runtime_error);
+    EXPECT_EQ(edit.Text(), "a");
+    EXPECT_EQ(caretMoves, 1);
+    edit.SetOnChange(nullptr);
+    edit.SetText("b");
+    EXPECT_EQ(edit.changes, (Texts{"a", "b"}));
+}
+
+TEST(LabeledEdit, SelectionIsReadFromItsStart) {
+    ProbeEdit edit(nullptr);
+    edit.SetText("12345");
+    edit.setSelection(4, -3); // selected from right to left: caret at 1
+    EXPECT_EQ(edit.SelStart(), 1);
+    EXPECT_EQ(edit.SelLength(), 3);
+    edit.SetSelStart(2);
+    EXPECT_EQ(edit.SelStart(), 2);
+    EXPECT_EQ(edit.SelLength(), 0);
+    edit.SetSelLength(2);
+    EXPECT_EQ(edit.selectedText(), "34");
+    edit.SelectAll();
+    EXPECT_EQ(edit.SelStart(), 0);
+    EXPECT_EQ(edit.SelLength(), 5);
+}
+
+TEST(LabeledEdit, LabelStandsAboveTheEditOnTheSameParent) {
+    QWidget form;
+    auto* edit = new ProbeEdit(nullptr);
+    TBoundLabel* label = edit->EditLabel();
+    label->SetCaption("Density");
+    EXPECT_EQ(label->Caption(), "Density");
+    edit->SetParent(&form);
+    edit->SetBounds(518, 56, 75, 28);
+    label->SetBounds(0, 0, 36, 13);
+    EXPECT_EQ(label->parentWidget(), &form);
+    EXPECT_EQ(label->geometry(), QRect(518, 40, 36, 13));
+
+    edit->SetBounds(10, 100, 75, 28);
+    EXPECT_EQ(label->geometry(), QRect(10, 84, 36, 13));
+
+    // Moves that bypass SetBounds, as a Qt layout makes them, reach the label as well.
+    form.show();
+    edit->move(20, 200);
+    EXPECT_EQ(label->geometry(), QRect(20, 184, 36, 13));
+    EXPECT_TRUE(label->isVisible());
+
+    QWidget other;
+    edit->setParent(&other);
+    EXPECT_EQ(label->parentWidget(), &other);
+
+    delete edit;
+    EXPECT_TRUE(other.findChildren<TBoundLabel*>().isEmpty());
+}
+
+// Whichever of the two siblings the parent frees first, each is freed exactly once.
+TEST(LabeledEdit, ParentFreesEditAndLabelInEitherOrder) {
+    for (const bool editRaised : {false, true}) {
+        auto* form = new QWidget;
+        auto* edit = new ProbeEdit(nullptr);
+        edit->SetParent(form);
+        if (editRaised)
+            edit->raise(); // the label now comes first among the form's children
+        const QPointer<QWidget> editAlive(edit);
+        const QPointer<QWidget> labelAlive(edit->EditLabel());
+        delete form;
+        EXPECT_TRUE(editAlive.isNull());
+        EXPECT_TRUE(labelAlive.isNull());
+    }
+}
+
+class FocusedEdit : public testing::Test {
+protected:
+    void SetUp() override {
+        other = new QLineEdit(&window);
+        edit = new ProbeEdit(nullptr);
+        edit->SetParent(&window);
+        edit->SetBounds(0, 40, 75, 28);
+        edit->SetText("1234");
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus(Qt::TabFocusReason);
+        edit->focus.clear();
+    }
+
+    QWidget window;
+    QLineEdit* other = nullptr;
+    ProbeEdit* edit = nullptr;
+};
+
+TEST_F(FocusedEdit, AutoSelectDecidesTheSelectionOnKeyboardEntry) {
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->SelLength(), 4);
+    other->setFocus(Qt::TabFocusReason);
+    edit->SetAutoSelect(false);
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->SelLength(), 0);
+    EXPECT_EQ(edit->focus, (Events{"enter", "exit", "enter"}));
+}
+
+TEST_F(FocusedEdit, SwitchingWindowsNeitherEntersNorExits) {
+    edit->setFocus(Qt::TabFocusReason);
+    QWidget second;
+    second.show();
+    second.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(edit->hasFocus());
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->focus, (Events{"enter", "exit"}));
+}
+
+} // namespace
