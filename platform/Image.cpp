@@ -20,8 +20,15 @@ void TImage::SetStretch(bool stretch) {
 
 QImage TImage::Replicate(const QImage& picture, int width, int height) {
     QImage enlarged(width, height, QImage::Format_RGB32);
-    if (picture.isNull() || enlarged.isNull())
-        return enlarged;
+    ReplicateInto(picture, enlarged);
+    return enlarged;
+}
+
+void TImage::ReplicateInto(const QImage& picture, QImage& target) {
+    const int width = target.width();
+    const int height = target.height();
+    if (picture.isNull() || target.isNull())
+        return;
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     const auto widen = [](int index, int from, int to) {
         return static_cast<int>(std::int64_t{index} * from / to);
@@ -33,23 +40,22 @@ QImage TImage::Replicate(const QImage& picture, int width, int height) {
     const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
     int previousRow = -1;
     for (int y = 0; y < height; ++y) {
-        auto* target = reinterpret_cast<QRgb*>(enlarged.scanLine(y));
-        const int row = widen(y, source.height(), height);
+        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const int sourceRow = widen(y, source.height(), height);
         // Rows that show the same picture row are copies of the first of them.
-        if (row == previousRow) {
-            std::memcpy(target, enlarged.constScanLine(y - 1), rowBytes);
+        if (sourceRow == previousRow) {
+            std::memcpy(row, target.constScanLine(y - 1), rowBytes);
             continue;
         }
-        const auto* pixels = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+        const auto* pixels = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
         for (int x = 0; x < width; ++x)
-            target[x] = pixels[sourceColumn[static_cast<std::size_t>(x)]];
-        previousRow = row;
+            row[x] = pixels[sourceColumn[static_cast<std::size_t>(x)]];
+        previousRow = sourceRow;
     }
-    return enlarged;
 }
 
 void TImage::PictureChanged() {
-    FStretched = QImage();
+    FStretchedIsCurrent = false;
     const bool fills =
         FStretch ? !FPicture.Empty() : FPicture.Width() >= width() && FPicture.Height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, fills);
@@ -69,7 +75,12 @@ void TImage::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, FPicture.Image());
         return;
     }
-    if (FStretched.isNull())
-        FStretched = Replicate(FPicture.Image(), width(), height());
+    // The enlarged copy keeps its memory from frame to frame; only its pixels are renewed.
+    if (FStretched.size() != size())
+        FStretched = QImage(size(), QImage::Format_RGB32);
+    if (!FStretchedIsCurrent) {
+        ReplicateInto(FPicture.Image(), FStretched);
+        FStretchedIsCurrent = true;
+    }
     painter.drawImage(0, 0, FStretched);
 }

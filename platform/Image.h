@@ -6,7 +6,7 @@
 //
 // A picture that covers the control is painted opaquely, without erasing the background
 // first, so replacing it every frame does not flicker. A stretched picture is enlarged once
-// per assignment into a cached image that painting copies.
+// per assignment into a kept image that painting copies.
 
 #include "platform/Control.h"
 #include "platform/Picture.h"
@@ -26,6 +26,8 @@ public:
 
     // The picture enlarged to width x height by pixel replication, in QImage::Format_RGB32.
     static QImage Replicate(const QImage& picture, int width, int height);
+    // The same into target's pixels, at target's size (Format_RGB32).
+    static void ReplicateInto(const QImage& picture, QImage& target);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,4 +39,5 @@ private:
     TPicture FPicture;
     bool FStretch = false;
     QImage FStretched;
+    bool FStretchedIsCurrent = false;
 };

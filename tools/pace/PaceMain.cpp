@@ -97,6 +97,7 @@ void MeasurePaths() {
     QImage current;
     QImage cachedImage;
     QPixmap cachedPixmap;
+    QImage kept(Enlarged, Enlarged, QImage::Format_RGB32);
     const std::vector<Path> paths{
         {"painter scales", [&](const QImage& frame) { current = frame; },
          [&](QPainter& painter) {
