@@ -126,9 +126,17 @@ void TApplication::ShowException(const QString& message) {
     box.exec();
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+void TApplication::AfterDelivery(std::function<void()> handler) {
+    if (FDeliveryDepth == 0) {
+        handler();
+        return;
+    }
+    FAfterDelivery.push_back(std::move(handler));
+}
+
+void TApplication::HandleException() {
     try {
-        return QApplication::notify(receiver, event);
+        throw;
     } catch (const Exception& error) {
         ShowException(error.Message());
     } catch (const std::exception& error) {
@@ -136,5 +144,28 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         ShowException(QStringLiteral("Unknown exception"));
     }
-    return true;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    const std::size_t firstDeferred = FAfterDelivery.size();
+    bool handled = true;
+    ++FDeliveryDepth;
+    try {
+        handled = QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException();
+    }
+    --FDeliveryDepth;
+    // What this delivery deferred runs now, in order; deliveries nested in it run their own.
+    while (FAfterDelivery.size() > firstDeferred) {
+        const auto next = FAfterDelivery.begin() + static_cast<std::ptrdiff_t>(firstDeferred);
+        const std::function<void()> handler = std::move(*next);
+        FAfterDelivery.erase(next);
+        try {
+            handler();
+        } catch (...) {
+            HandleException();
+        }
+    }
+    return handled;
 }

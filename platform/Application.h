@@ -3,7 +3,9 @@
 //
 // It owns the forms it creates, runs the message loop until Terminate, drains the queue on
 // request (ProcessMessages), and is the one place where an exception that escapes an event
-// handler is caught: notify() shows it in an error box and the loop goes on.
+// handler is caught: notify() shows it in an error box and the loop goes on. Handlers that
+// controls defer with AfterDelivery run there too, once Qt's code has returned, so that their
+// exceptions never unwind through Qt.
 //
 // Without a usable display the constructor prints one line naming the cause and ends the
 // process with exit code 1, instead of the platform plugin's abort.
@@ -12,6 +14,9 @@
 
 #include <QApplication>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 class TForm;
 
@@ -45,6 +50,10 @@ public:
     bool Terminated() const { return FTerminated; }
     void Terminate();
 
+    // Runs handler as soon as the event now being delivered has left Qt's delivery code, still
+    // under the exception handling of notify(); outside any delivery, at once.
+    void AfterDelivery(std::function<void()> handler);
+
     // The default exception handler: an error box with the error icon, one OK button,
     // Title() as caption and the message followed by a full stop; Ctrl+C copies the text.
     void ShowException(const QString& message);
@@ -54,10 +63,14 @@ protected:
 
 private:
     void FormCreated(TForm* form);
+    // Shows the exception being handled.
+    void HandleException();
 
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     bool FInMessageLoop = false;
+    int FDeliveryDepth = 0;
+    std::vector<std::function<void()>> FAfterDelivery;
 };
 
 extern TApplication* Application;

@@ -1,6 +1,9 @@
 #include "platform/Button.h"
 
+#include "platform/Application.h"
+
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <utility>
 
@@ -25,8 +28,15 @@ bool TButton::event(QEvent* event) {
     ++FEventDepth;
     const bool handled = QPushButton::event(event);
     --FEventDepth;
-    if (FEventDepth == 0 && std::exchange(FClickPending, false))
-        Click();
+    if (FEventDepth == 0 && std::exchange(FClickPending, false)) {
+        if (Application)
+            Application->AfterDelivery([button = QPointer<TButton>(this)] {
+                if (button)
+                    button->Click();
+            });
+        else
+            Click();
+    }
     return handled;
 }
 

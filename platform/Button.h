@@ -2,8 +2,9 @@
 // TButton: a push button with the classic caption, click method and keyboard: Space clicks on
 // its release, Enter and Return click at once, the arrows move the focus.
 //
-// OnClick runs from the button's own event handling, after Qt's button code has finished with
-// the event, so an exception from it reaches the application object's handler.
+// OnClick runs once Qt's button code has finished with the event: under the application object,
+// after the event's delivery, so that an exception from it reaches the application's handler
+// without unwinding through Qt.
 
 #include "platform/Control.h"
 

@@ -14,19 +14,11 @@ bool IsSystemColor(TColor color) {
     return (static_cast<std::uint32_t>(color) & 0xFF000000u) == 0xFF000000u;
 }
 
+// Forms use the button face; any other system colour stands for the window background.
 QColor ResolveColor(TColor color, const QPalette& palette) {
     if (!IsSystemColor(color))
         return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    switch (color) {
-    case clWindowText:
-        return palette.color(QPalette::WindowText);
-    case clHighlight:
-        return palette.color(QPalette::Highlight);
-    case clWindowFrame:
-        return palette.color(QPalette::Shadow);
-    default:
-        return palette.color(QPalette::Button);
-    }
+    return palette.color(color == clBtnFace ? QPalette::Button : QPalette::Window);
 }
 
 bool IsArrowOrEnter(int key) {

@@ -104,14 +104,17 @@ protected:
         QDir::setCurrent(previousDirectory);
     }
 
-    // Runs the animation by a click on Button1; script(passes) runs at every message drain
-    // with the number of passes done so far in this click, until the click returns.
+    // Runs the animation by a click on Button1; script(passes) runs in the message drain once
+    // for every number of passes the click has done so far, until the click returns.
     void ClickAndDrive(const std::function<void(int passes)>& script) {
         const std::uint32_t start = RandSeed;
         QTimer tick;
-        int passes = 0;
+        int scripted = -1;
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            passes = DrawsBetween(start, RandSeed) / 3;
+            const int passes = DrawsBetween(start, RandSeed) / 3;
+            if (passes == scripted)
+                return;
+            scripted = passes;
             script(passes);
             if (passes > 2000) {
                 ADD_FAILURE() << "the run did not stop";
@@ -211,9 +214,8 @@ class ClickDuringRun : public MainFormTest, public testing::WithParamInterface<C
 
 TEST_P(ClickDuringRun, EndsTheRunAndStartsAFreshOne) {
     const Surface before = Surface::Now();
-    int clicksSeen = 0;
-    ClickAndDrive([&](int passes) {
-        if (passes == 3 && clicksSeen++ == 0)
+    ClickAndDrive([this](int passes) {
+        if (passes == 3)
             GetParam().click();
         if (passes == 5)
             Key(Qt::Key_Escape);
@@ -244,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainFormTest, TabMovesTheFocusAndTheRunGoesOn) {
     std::vector<std::string> log;
     ClickAndDrive([&](int passes) {
-        if (passes == 2 && log.empty()) {
+        if (passes == 2) {
             Key(Qt::Key_Tab);
             log.push_back(QApplication::focusWidget() == Form1->seDensity ? "focus on density"
                                                                           : "focus elsewhere");
@@ -260,7 +262,7 @@ TEST_F(MainFormTest, TabMovesTheFocusAndTheRunGoesOn) {
 TEST_F(MainFormTest, KeyInTheDensityBoxStopsTheRunAndGoesIn) {
     std::vector<std::string> log;
     ClickAndDrive([&](int passes) {
-        if (passes == 1 && log.empty()) {
+        if (passes == 1) {
             // The mouse puts the focus into the box without stopping the run.
             QTest::mouseClick(Form1->seDensity, Qt::LeftButton);
             Form1->seDensity->SelectAll();
@@ -292,10 +294,8 @@ class CloseDuringRun : public MainFormTest, public testing::WithParamInterface<C
 
 TEST_P(CloseDuringRun, WaitsForTheRunsEnd) {
     std::vector<std::string> log;
-    bool closed = false;
     ClickAndDrive([&](int passes) {
-        if (passes == 2 && !closed) {
-            closed = true;
+        if (passes == 2) {
             GetParam().close();
             log.push_back(Form1->isVisible() ? "window open" : "window gone");
             log.push_back(Application->Terminated() ? "terminating" : "not terminating");
