@@ -10,15 +10,20 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(( $(nproc) < 5 ? $(nproc) : 5 ))" --target nerilo-pace
 
 runtime=$(mktemp -d)
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
-read -r _ server <&3
-read -r display <&3
 cleanup() {
-    kill "${manager:-}" 2>/dev/null || true
-    kill "$server" 2>/dev/null || true
+    kill "${manager:-}" "${server:-}" 2>/dev/null || true
     rm -rf "$runtime"
 }
 trap cleanup EXIT
+# -displayfd picks a free display and writes its number once the server accepts clients.
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$runtime/display" 2>/dev/null &
+server=$!
+for _ in $(seq 300); do
+    [ -s "$runtime/display" ] && break
+    sleep 0.1
+done
+display=$(cat "$runtime/display")
+[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 openbox --sm-disable >/dev/null 2>&1 &
