@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 using TShiftState = Qt::KeyboardModifiers;
 

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
 
 // Polls condition until it holds or timeoutMs passes; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs = 50);
