@@ -244,6 +244,7 @@ TEST(RenderFrame, SamplesWhereTheSlopePoints) {
         {"past the left edge wraps to 255: black", 1, 20, {{{2, 20}, 2}}, -1, -1},
         {"128 past the left edge lands on 128: black", 1, 20, {{{2, 20}, -127}}, -1, -1},
         {"past the top edge wraps to 254: black", 20, 1, {{{20, 2}, 3}}, -1, -1},
+        {"the texture's very last pixel", 120, 120, {{{119, 120}, 7}, {{120, 119}, 7}}, 127, 127},
         {"past the right edge of the texture: black", 120, 60, {{{119, 60}, 20}}, -1, -1},
         {"beyond 128 inside a larger texture", 120, 60, {{{119, 60}, 100}}, 220, 60, 300},
         {"raw 200 wraps past 255 to 64", 120, 60, {{{119, 60}, -56}}, 64, 60, 300},

@@ -39,7 +39,8 @@ const char* const Usage =
     "  --out FILE      the picture to write: .png, .bmp or .ppm; with a %d in the name\n"
     "                  (printf style, such as frame%04d.png) every pass writes its frame,\n"
     "                  numbered from 1\n"
-    "  --density D     damping shift 0 .. 255 (default 4); larger keeps waves longer\n"
+    "  --density D     damping shift 0 .. 255 (default 4), taken modulo 32; larger\n"
+    "                  keeps waves longer\n"
     "  --scale S       enlarge the frame S times by repeating pixels, 1 .. 16 (default 1)\n"
     "  --help          show this text\n";
 
