@@ -3,9 +3,9 @@
 # Usage: tools/deps.sh [run|test]   (run: what building and starting the program needs)
 set -euo pipefail
 
-run_packages=(g++ cmake ninja-build qt6-base-dev libgl-dev)
+run_packages=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool openbox)
+               xvfb xauth xdotool openbox x11-apps x11-utils wmctrl xclip)
 
 packages=("${run_packages[@]}")
 [ "${1:-test}" = test ] && packages+=("${test_packages[@]}")

@@ -1,0 +1,118 @@
+#include "platform/Form.h"
+
+#include "platform/Application.h"
+#include "platform/Button.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPalette>
+
+namespace {
+
+bool IsSystemColor(TColor color) {
+    return (static_cast<std::uint32_t>(color) & 0xFF000000u) == 0xFF000000u;
+}
+
+// Forms use the button face; any other system colour stands for the window background.
+QColor ResolveColor(TColor color, const QPalette& palette) {
+    if (!IsSystemColor(color))
+        return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return palette.color(color == clBtnFace ? QPalette::Button : QPalette::Window);
+}
+
+bool IsArrowOrEnter(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keys that QWidget::event turns into a focus move before any key handler runs.
+bool IsTabKey(const QKeyEvent& event) {
+    const bool withCtrlOrAlt = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    return !withCtrlOrAlt && (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab);
+}
+
+} // namespace
+
+TForm::TForm(TComponent* owner)
+    : QWidget(nullptr)
+    , TControl(*this, owner) {
+    qApp->installEventFilter(this);
+}
+
+TForm::~TForm() {
+    qApp->removeEventFilter(this);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    move(left, top);
+    resize(width, height);
+}
+
+void TForm::SetColor(TColor color) {
+    FColor = color;
+    QPalette background = palette();
+    background.setColor(QPalette::Window, ResolveColor(color, QApplication::palette()));
+    setPalette(background);
+}
+
+void TForm::SetTabOrder(TControl& control, int order) {
+    FTabOrder[order] = &control.Widget();
+    QWidget* previous = nullptr;
+    for (const auto& [position, widget] : FTabOrder) {
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void TForm::ReadLayout(const std::function<void()>& read) {
+    BeginLoading();
+    read();
+    for (TComponent* component : FReading)
+        component->EndLoading();
+    FReading.clear();
+    EndLoading();
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    const bool isMainForm = Application && Application->MainForm() == this;
+    if (!isMainForm) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    Application->Terminate();
+}
+
+bool TForm::PreviewsKey(const QObject* receiver, const QKeyEvent& event) const {
+    // A key goes to the focused control or, without one, to the form; while it propagates
+    // to parents the filter sees it again, so only its first receiver counts.
+    const QWidget* focus = focusWidget();
+    const QWidget* firstReceiver = focus ? focus : this;
+    if (receiver != firstReceiver || IsTabKey(event))
+        return false;
+    const bool buttonHasFocus = dynamic_cast<const TButton*>(focus) != nullptr;
+    return !(buttonHasFocus && IsArrowOrEnter(event.key()));
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !FKeyPreview || !FOnKeyDown)
+        return false;
+    const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+    if (!PreviewsKey(watched, keyEvent))
+        return false;
+    int key = keyEvent.key();
+    FOnKeyDown(this, key, keyEvent.modifiers());
+    const bool swallowed = key == 0;
+    return swallowed;
+}

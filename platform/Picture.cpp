@@ -1,0 +1,12 @@
+#include "platform/Picture.h"
+
+#include "platform/Bitmap.h"
+
+TPicture::TPicture(std::function<void()> onChange)
+    : FOnChange(std::move(onChange)) {}
+
+void TPicture::Assign(const TBitmap* source) {
+    FImage = source ? source->Image() : QImage();
+    if (FOnChange)
+        FOnChange();
+}

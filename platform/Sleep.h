@@ -1,0 +1,6 @@
+#pragma once
+// The runtime's Sleep: suspends the calling thread for at least the given time.
+
+#include <cstdint>
+
+void Sleep(std::uint32_t milliseconds);

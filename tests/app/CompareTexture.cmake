@@ -1,0 +1,10 @@
+# Runs the texture generator and fails unless its output equals the shipped file byte for byte.
+execute_process(COMMAND ${GENERATOR} ${OUTPUT} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the generator failed: ${status}")
+endif()
+file(SHA256 ${OUTPUT} generated)
+file(SHA256 ${SHIPPED} shipped)
+if(NOT generated STREQUAL shipped)
+    message(FATAL_ERROR "res/t128_1.bmp is not what tools/texture makes; regenerate it")
+endif()

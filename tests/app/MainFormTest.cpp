@@ -1,0 +1,402 @@
+#include "app/MainForm.h"
+#include "platform/Application.h"
+#include "platform/Bitmap.h"
+#include "platform/Random.h"
+#include "tests/platform/ErrorBoxWatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString ShippedTexture = QStringLiteral(NERILO_SOURCE_DIR "/res/t128_1.bmp");
+
+// How many draws of the random generator lead from one state to another.
+int DrawsBetween(std::uint32_t from, std::uint32_t to) {
+    int draws = 0;
+    for (; from != to && draws < 10'000'000; ++draws)
+        from = from * 0x08088405u + 1u;
+    return draws;
+}
+
+// The surface and the generator, as the program leaves them.
+struct Surface {
+    THeightGrid a{};
+    THeightGrid b{};
+    std::uint32_t seed = 0;
+    bool operator==(const Surface&) const = default;
+
+    static Surface Now() { return {HeightA, HeightB, RandSeed}; }
+};
+
+// What runs of the given numbers of passes do to a surface, with density 4; each run's phase
+// starts at true unless continuePhase. Also gives the grid the last pass rendered.
+Surface Replay(Surface surface, const std::vector<int>& runs, bool continuePhase = false,
+               THeightGrid* lastRendered = nullptr) {
+    const std::uint32_t saved = RandSeed;
+    RandSeed = surface.seed;
+    bool phase = true;
+    for (const int passes : runs) {
+        if (!continuePhase)
+            phase = true;
+        for (int pass = 0; pass < passes; ++pass) {
+            AddDrop(surface.a);
+            THeightGrid& target = phase ? surface.b : surface.a;
+            StepWaves(phase ? surface.a : surface.b, target, 4);
+            if (lastRendered)
+                *lastRendered = target;
+            phase = !phase;
+        }
+    }
+    surface.seed = RandSeed;
+    RandSeed = saved;
+    return surface;
+}
+
+// The frame the program shows for a grid over the shipped texture.
+QImage ExpectedFrame(const THeightGrid& grid) {
+    TBitmap texture;
+    texture.LoadFromFile(ShippedTexture);
+    texture.SetPixelFormat(pf24bit);
+    TBitmap output;
+    output.SetPixelFormat(pf24bit);
+    output.SetWidth(GridSize);
+    output.SetHeight(GridSize);
+    RenderFrame(grid, texture, output);
+    return output.Image();
+}
+
+// The main window in a scratch current directory holding the shipped texture.
+class MainFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (Application->Terminated())
+            GTEST_SKIP() << "an earlier test of this process terminated the application; "
+                            "ctest runs every test in a process of its own";
+        ASSERT_TRUE(scratch.isValid());
+        previousDirectory = QDir::currentPath();
+        QDir::setCurrent(scratch.path());
+        ASSERT_TRUE(QFile::copy(ShippedTexture, TextureFileName)) << "no shipped texture";
+        Application->CreateForm(Form1);
+        ASSERT_EQ(Application->MainForm(), Form1);
+        Form1->show();
+        Form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        Form1->Button1->setFocus();
+    }
+    void TearDown() override {
+        if (previousDirectory.isEmpty())
+            return;
+        delete Form1;
+        Form1 = nullptr;
+        QDir::setCurrent(previousDirectory);
+    }
+
+    // Runs the animation by a click on Button1; script(passes) runs in the message drain once
+    // for every number of passes the click has done so far, until the click returns.
+    void ClickAndDrive(const std::function<void(int passes)>& script) {
+        const std::uint32_t start = RandSeed;
+        QTimer tick;
+        int scripted = -1;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const int passes = DrawsBetween(start, RandSeed) / 3;
+            if (passes == scripted)
+                return;
+            scripted = passes;
+            script(passes);
+            if (passes > 2000) {
+                ADD_FAILURE() << "the run did not stop";
+                StopRequested = true;
+            }
+        });
+        tick.start(1);
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        passesDone = DrawsBetween(start, RandSeed) / 3;
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(Form1->windowHandle(), key, modifiers);
+    }
+
+    QTemporaryDir scratch;
+    QString previousDirectory;
+    int passesDone = 0;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, StoredLayout) {
+    EXPECT_EQ(Form1->Caption(), QStringLiteral("Nerilo"));
+    EXPECT_EQ(Form1->size(), QSize(597, 514));
+    EXPECT_TRUE(Form1->KeyPreview());
+    EXPECT_EQ(Form1->font().pixelSize(), 11);
+    const std::map<std::string, std::pair<TControl*, QRect>> controls{
+        {"Image1", {Form1->Image1, QRect(0, 0, 512, 512)}},
+        {"Button1", {Form1->Button1, QRect(518, 8, 75, 25)}},
+        {"seDensity", {Form1->seDensity, QRect(518, 56, 75, 28)}}};
+    for (const auto& [name, control] : controls) {
+        EXPECT_EQ(control.first->Name().toStdString(), name);
+        EXPECT_EQ(control.first->Widget().geometry(), control.second) << name;
+    }
+    EXPECT_TRUE(Form1->Image1->Stretch());
+    EXPECT_EQ(Form1->Button1->Caption(), QStringLiteral("Button1"));
+    EXPECT_EQ(Form1->seDensity->EditLabel()->Caption(), QStringLiteral("Density"));
+    EXPECT_EQ(Form1->seDensity->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(Form1->seDensity->Text(), QStringLiteral("4"));
+    EXPECT_EQ(Form1->seDensity->MinValue(), 1);
+    EXPECT_EQ(Form1->seDensity->MaxValue(), 8);
+    EXPECT_EQ(Form1->seDensity->Precision(), 0);
+    EXPECT_FALSE(Form1->seDensity->TrackBarEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->seDensity);
+}
+
+TEST_F(MainFormTest, KeyBeforeTheFirstPassStopsWithoutADrop) {
+    const Surface before = Surface::Now();
+    QCoreApplication::postEvent(Form1->Button1,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    Form1->Button1Click(Form1->Button1);
+    EXPECT_EQ(Surface::Now(), before);
+    EXPECT_TRUE(Form1->Image1->Picture()->Empty());
+    EXPECT_EQ(TextureBitmap, nullptr);
+    EXPECT_EQ(OutputBitmap, nullptr);
+}
+
+TEST_F(MainFormTest, SecondRunContinuesTheSurfaceWithThePhaseReset) {
+    const Surface before = Surface::Now();
+    ClickAndDrive([this](int passes) {
+        if (passes == 3)
+            Key(Qt::Key_A);
+    });
+    EXPECT_EQ(passesDone, 3);
+    ClickAndDrive([this](int passes) {
+        if (passes == 2)
+            Key(Qt::Key_A);
+    });
+    EXPECT_EQ(passesDone, 2);
+
+    THeightGrid lastRendered{};
+    const Surface expected = Replay(before, {3, 2}, false, &lastRendered);
+    ASSERT_NE(expected, Replay(before, {3, 2}, true)) << "the phase would not show";
+    EXPECT_EQ(Surface::Now(), expected);
+    EXPECT_EQ(Form1->Image1->Picture()->Image(), ExpectedFrame(lastRendered));
+    EXPECT_EQ(TextureBitmap, nullptr);
+    EXPECT_EQ(OutputBitmap, nullptr);
+}
+
+namespace {
+
+struct ClickCase {
+    const char* name;
+    std::function<void()> click;
+};
+
+void PrintTo(const ClickCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ClickDuringRun : public MainFormTest, public testing::WithParamInterface<ClickCase> {};
+
+} // namespace
+
+TEST_P(ClickDuringRun, EndsTheRunAndStartsAFreshOne) {
+    const Surface before = Surface::Now();
+    ClickAndDrive([this](int passes) {
+        if (passes == 3)
+            GetParam().click();
+        if (passes == 5)
+            Key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(passesDone, 5);
+    EXPECT_EQ(Surface::Now(), Replay(before, {3, 2}));
+    EXPECT_EQ(TextureBitmap, nullptr);
+    EXPECT_EQ(OutputBitmap, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, ClickDuringRun,
+    testing::Values(ClickCase{"Mouse",
+                              [] {
+                                  QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+                              }},
+                    // The press stops the run, the release clicks.
+                    ClickCase{"SpaceOnTheButton",
+                              [] {
+                                  QTest::keyClick(Form1->windowHandle(), Qt::Key_Space);
+                              }},
+                    ClickCase{"EnterOnTheButton",
+                              [] {
+                                  QTest::keyClick(Form1->windowHandle(), Qt::Key_Return);
+                              }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(MainFormTest, TabMovesTheFocusAndTheRunGoesOn) {
+    std::vector<std::string> log;
+    ClickAndDrive([&](int passes) {
+        if (passes == 2) {
+            Key(Qt::Key_Tab);
+            log.push_back(QApplication::focusWidget() == Form1->seDensity ? "focus on density"
+                                                                          : "focus elsewhere");
+            log.push_back(StopRequested ? "stop requested" : "running");
+        }
+        if (passes == 4)
+            Key(Qt::Key_Escape);
+    });
+    log.push_back("stopped after " + std::to_string(passesDone));
+    EXPECT_EQ(log, (std::vector<std::string>{"focus on density", "running", "stopped after 4"}));
+}
+
+TEST_F(MainFormTest, KeyInTheDensityBoxStopsTheRunAndGoesIn) {
+    std::vector<std::string> log;
+    ClickAndDrive([&](int passes) {
+        if (passes == 1) {
+            // The mouse puts the focus into the box without stopping the run.
+            QTest::mouseClick(Form1->seDensity, Qt::LeftButton);
+            Form1->seDensity->SelectAll();
+            log.push_back(StopRequested ? "stop requested" : "running");
+        }
+        if (passes == 2)
+            Key(Qt::Key_6);
+    });
+    log.push_back("stopped after " + std::to_string(passesDone));
+    log.push_back("text " + Form1->seDensity->Text().toStdString());
+    EXPECT_EQ(log, (std::vector<std::string>{"running", "stopped after 2", "text 6"}));
+}
+
+namespace {
+
+struct CloseCase {
+    const char* name;
+    std::function<void()> close;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const CloseCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class CloseDuringRun : public MainFormTest, public testing::WithParamInterface<CloseCase> {};
+
+} // namespace
+
+TEST_P(CloseDuringRun, WaitsForTheRunsEnd) {
+    std::vector<std::string> log;
+    ClickAndDrive([&](int passes) {
+        if (passes == 2) {
+            GetParam().close();
+            log.push_back(Form1->isVisible() ? "window open" : "window gone");
+            log.push_back(Application->Terminated() ? "terminating" : "not terminating");
+        }
+        if (passes == 4)
+            Key(Qt::Key_A);
+    });
+    log.push_back("stopped after " + std::to_string(passesDone));
+    log.push_back(Application->Terminated() ? "terminated" : "not terminated");
+    EXPECT_EQ(log, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseDuringRun,
+    testing::Values(CloseCase{"CloseButton",
+                              [] { Form1->windowHandle()->close(); },
+                              {"window open", "terminating", "stopped after 4", "terminated"}},
+                    // A key as well as a close request, when no window manager takes it.
+                    CloseCase{
+                        "AltF4",
+                        [] { QTest::keyClick(Form1->windowHandle(), Qt::Key_F4, Qt::AltModifier); },
+                        {"window open", "terminating", "stopped after 2", "terminated"}}),
+    [](const auto& info) { return info.param.name; });
+
+namespace {
+
+struct TextureCase {
+    const char* name;
+    const char* content; // nullptr: no file at all
+    std::function<QString()> expectedText;
+};
+
+void PrintTo(const TextureCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TextureError : public MainFormTest, public testing::WithParamInterface<TextureCase> {};
+
+} // namespace
+
+TEST_P(TextureError, IsShownAndALaterClickTriesAgain) {
+    QFile::remove(TextureFileName);
+    if (GetParam().content) {
+        QFile file(TextureFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().content);
+    }
+    const Surface before = Surface::Now();
+    ShownBox seen;
+    AnswerNextBox(seen);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.text, GetParam().expectedText());
+    EXPECT_EQ(seen.caption, Application->Title());
+    EXPECT_EQ(Surface::Now(), before);
+    EXPECT_EQ(TextureBitmap, nullptr);
+    EXPECT_TRUE(Form1->Image1->Picture()->Empty());
+
+    QFile::remove(TextureFileName);
+    ASSERT_TRUE(QFile::copy(ShippedTexture, TextureFileName));
+    ClickAndDrive([this](int passes) {
+        if (passes == 1)
+            Key(Qt::Key_A);
+    });
+    EXPECT_EQ(passesDone, 1);
+    THeightGrid rendered{};
+    Replay(before, {1}, false, &rendered);
+    EXPECT_EQ(Form1->Image1->Picture()->Image(), ExpectedFrame(rendered));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Textures, TextureError,
+    testing::Values(TextureCase{"Absent", nullptr,
+                                [] {
+                                    QFile missing(TextureFileName);
+                                    missing.open(QIODevice::ReadOnly);
+                                    return "Cannot open file \"" +
+                                           QDir::current().absoluteFilePath(TextureFileName) +
+                                           "\". " + missing.errorString() + ".";
+                                }},
+                    TextureCase{"NotABitmap", "GIF89a",
+                                [] {
+                                    return QStringLiteral("Bitmap image is not valid.");
+                                }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(MainFormTest, EmptyTextureFileShowsBlackInsideTheWhiteFrame) {
+    QFile::remove(TextureFileName);
+    QFile empty(TextureFileName);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    ClickAndDrive([this](int passes) {
+        if (passes == 1)
+            Key(Qt::Key_A);
+    });
+    const QImage frame = Form1->Image1->Picture()->Image();
+    ASSERT_EQ(frame.size(), QSize(128, 128));
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const bool onFrame = x == 0 || y == 0 || x == 127 || y == 127;
+            ASSERT_EQ(frame.pixel(x, y), onFrame ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
+                << x << ", " << y;
+        }
+}

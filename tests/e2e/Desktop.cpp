@@ -1,0 +1,131 @@
+#include "tests/e2e/Desktop.h"
+
+#include "tests/e2e/XwdImage.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+constexpr int StartTimeoutMs = 30000;
+
+void Stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(static_cast<unsigned long>(pollMs));
+    }
+}
+
+Desktop::Desktop() {
+    // -displayfd picks a free display and writes its number once the server accepts clients.
+    FServer.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24",
+                                           "-nolisten", "tcp", "-noreset"});
+    QByteArray announced;
+    const bool started = WaitUntil(
+        [this, &announced] {
+            FServer.waitForReadyRead(100);
+            announced += FServer.readAllStandardOutput();
+            return announced.contains('\n') || FServer.state() == QProcess::NotRunning;
+        },
+        StartTimeoutMs, 1);
+    if (!started || !announced.contains('\n')) {
+        FFailure = "Xvfb did not start: " + QString::fromLocal8Bit(FServer.readAllStandardError());
+        return;
+    }
+    FDisplay = ":" + QString::fromLatin1(announced.trimmed());
+
+    FWindowManager.setProcessEnvironment(Environment());
+    FWindowManager.start(QStringLiteral("openbox"), {"--sm-disable"});
+    const bool managed = WaitUntil(
+        [this] {
+            const CommandResult check =
+                Run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            return check.exitCode == 0 && check.output.contains("window id");
+        },
+        StartTimeoutMs, 100);
+    if (!managed) {
+        FFailure = QStringLiteral("openbox did not take the display");
+        return;
+    }
+    FReady = true;
+}
+
+Desktop::~Desktop() {
+    Stop(FWindowManager);
+    Stop(FServer);
+}
+
+QProcessEnvironment Desktop::Environment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), FDisplay);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
+    return environment;
+}
+
+CommandResult Desktop::Run(const QString& program, const QStringList& arguments,
+                           int timeoutMs) const {
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(program, arguments);
+    CommandResult result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = process.readAllStandardOutput();
+    return result;
+}
+
+QStringList Desktop::VisibleWindows(const QString& namePattern) const {
+    const CommandResult found =
+        Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", namePattern});
+    return QString::fromLatin1(found.output).split('\n', Qt::SkipEmptyParts);
+}
+
+QImage Desktop::Screenshot(const QString& window) const {
+    const CommandResult dump = Run(QStringLiteral("xwd"), {"-silent", "-id", window});
+    if (dump.exitCode != 0)
+        return {};
+    return ReadXwd(dump.output);
+}
+
+Program::Program(const Desktop& desktop, bool withTexture) {
+    if (withTexture)
+        CopyTexture();
+    FProcess.setProcessEnvironment(desktop.Environment());
+    FProcess.setWorkingDirectory(FDirectory.path());
+    FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    FProcess.start(QStringLiteral(NERILO_PROGRAM), {});
+    FProcess.waitForStarted();
+}
+
+Program::~Program() {
+    Stop(FProcess);
+}
+
+void Program::CopyTexture() const {
+    QFile::copy(QStringLiteral(NERILO_SOURCE_DIR "/res/t128_1.bmp"),
+                FDirectory.filePath(QStringLiteral("t128_1.bmp")));
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A private X desktop for end-to-end tests: its own Xvfb (24-bit screen) with openbox, the
+// real program started in a scratch current directory, input through xdotool and screenshots
+// through xwd. Everything waits for conditions with a deadline, never for a fixed time alone.
+
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// Polls condition until it holds or timeoutMs passes; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs = 50);
+
+struct CommandResult {
+    int exitCode = -1;
+    QByteArray output;
+};
+
+class Desktop {
+public:
+    // Starts Xvfb and the window manager; Ready() tells whether both came up.
+    Desktop();
+    ~Desktop();
+
+    bool Ready() const { return FReady; }
+    const QString& Display() const { return FDisplay; }
+    QString Failure() const { return FFailure; }
+
+    // Runs a client of this display (xdotool, xwd, ...) to its end.
+    CommandResult Run(const QString& program, const QStringList& arguments,
+                      int timeoutMs = 20000) const;
+
+    // The environment a program of this desktop gets: the display, and nothing that would
+    // choose another platform.
+    QProcessEnvironment Environment() const;
+
+    // Visible windows whose name matches the pattern (xdotool's, case-insensitive).
+    QStringList VisibleWindows(const QString& namePattern) const;
+    // A screenshot of one window's client area; null when it could not be taken.
+    QImage Screenshot(const QString& window) const;
+
+private:
+    QTemporaryDir FRuntime;
+    QProcess FServer;
+    QProcess FWindowManager;
+    QString FDisplay;
+    QString FFailure;
+    bool FReady = false;
+};
+
+// The program under test, in a scratch current directory.
+class Program {
+public:
+    // withTexture: the shipped texture is copied into the directory first.
+    Program(const Desktop& desktop, bool withTexture);
+    ~Program();
+
+    QProcess& Process() { return FProcess; }
+    QString Directory() const { return FDirectory.path(); }
+    void CopyTexture() const;
+
+private:
+    QTemporaryDir FDirectory;
+    QProcess FProcess;
+};

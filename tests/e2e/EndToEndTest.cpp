@@ -1,0 +1,222 @@
+// The real program on a real X server, driven by real input, judged by screenshots.
+
+#include "tests/e2e/Desktop.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int WindowTimeoutMs = 30000;
+constexpr int AnimationTimeoutMs = 20000;
+const QRect Picture(0, 0, 512, 512);
+// Button1's centre in the client area.
+const QString ButtonX = QStringLiteral("555");
+const QString ButtonY = QStringLiteral("20");
+
+bool IsBlockwise(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != picture.pixel(x & ~3, y & ~3))
+                return false;
+    return true;
+}
+
+// The picture's outermost rows and columns of blocks: 4 screen pixels each.
+bool HasWhiteFrame(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool onFrame =
+                x < 4 || y < 4 || x >= picture.width() - 4 || y >= picture.height() - 4;
+            if (onFrame && picture.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+        }
+    return true;
+}
+
+class EndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        desktop = std::make_unique<Desktop>();
+        ASSERT_TRUE(desktop->Ready()) << desktop->Failure().toStdString();
+    }
+
+    // Starts the program and waits for its main window.
+    void Start(bool withTexture) {
+        program = std::make_unique<Program>(*desktop, withTexture);
+        ASSERT_TRUE(WaitUntil(
+            [this] {
+                const QStringList found = desktop->VisibleWindows(QStringLiteral("^Nerilo$"));
+                if (found.size() == 1)
+                    window = found.front();
+                return !window.isEmpty() && !desktop->Screenshot(window).isNull();
+            },
+            WindowTimeoutMs))
+            << "no window named Nerilo";
+    }
+
+    QImage Shot() const { return desktop->Screenshot(window).copy(Picture); }
+
+    void ClickButton1() const {
+        desktop->Run(QStringLiteral("xdotool"),
+                     {"mousemove", "--window", window, ButtonX, ButtonY, "click", "1"});
+    }
+    void Key(const QString& key) const { desktop->Run(QStringLiteral("xdotool"), {"key", key}); }
+
+    // Waits until the picture changes between two screenshots; the later one in latest.
+    bool Animates(QImage* latest = nullptr) const {
+        QImage previous = Shot();
+        return WaitUntil(
+            [&] {
+                const QImage next = Shot();
+                const bool changed = !next.isNull() && !previous.isNull() && next != previous;
+                previous = next;
+                if (changed && latest)
+                    *latest = next;
+                return changed;
+            },
+            AnimationTimeoutMs, 100);
+    }
+
+    // Waits until two screenshots some time apart are equal.
+    bool Settles() const {
+        return WaitUntil(
+            [&] {
+                const QImage before = Shot();
+                QThread::msleep(300);
+                return !before.isNull() && Shot() == before;
+            },
+            AnimationTimeoutMs, 10);
+    }
+
+    std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<Program> program;
+    QString window;
+};
+
+} // namespace
+
+TEST_F(EndToEnd, WindowHasItsCaptionAndClientArea) {
+    Start(true);
+    const CommandResult name = desktop->Run(QStringLiteral("xdotool"), {"getwindowname", window});
+    EXPECT_EQ(name.output.trimmed(), QByteArray("Nerilo"));
+    EXPECT_EQ(desktop->Screenshot(window).size(), QSize(597, 514));
+    const CommandResult geometry =
+        desktop->Run(QStringLiteral("xdotool"), {"getwindowgeometry", window});
+    EXPECT_TRUE(geometry.output.contains("Geometry: 597x514")) << geometry.output.toStdString();
+}
+
+TEST_F(EndToEnd, ClickAnimatesRipplesAndAKeyStopsThem) {
+    Start(true);
+    ClickButton1();
+    QImage frame;
+    ASSERT_TRUE(Animates(&frame)) << "the picture never changed";
+    EXPECT_TRUE(IsBlockwise(frame)) << "not 4 x 4 blocks of one colour";
+    EXPECT_TRUE(HasWhiteFrame(frame));
+    ASSERT_TRUE(Animates()) << "the picture stopped changing on its own";
+
+    Key(QStringLiteral("a"));
+    ASSERT_TRUE(Settles()) << "the picture kept changing after a key";
+    const QImage stopped = Shot();
+    QThread::msleep(500);
+    EXPECT_EQ(Shot(), stopped);
+    EXPECT_TRUE(IsBlockwise(stopped));
+}
+
+TEST_F(EndToEnd, CloseDuringARunWaitsForTheNextKey) {
+    Start(true);
+    ClickButton1();
+    ASSERT_TRUE(Animates());
+    // wmctrl asks the window manager to close the window, as its close button does.
+    desktop->Run(QStringLiteral("wmctrl"), {"-i", "-c", window});
+    QThread::msleep(300);
+    EXPECT_EQ(program->Process().state(), QProcess::Running);
+    EXPECT_TRUE(Animates()) << "the run ended with the close request";
+
+    Key(QStringLiteral("a"));
+    ASSERT_TRUE(program->Process().waitForFinished(AnimationTimeoutMs)) << "still running";
+    EXPECT_EQ(program->Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->Process().exitCode(), 0);
+}
+
+TEST_F(EndToEnd, MissingTextureShowsTheErrorAndTheWindowWorksAfterOk) {
+    Start(false);
+    ClickButton1();
+    QString box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const QString& found : desktop->VisibleWindows(QStringLiteral("^nerilo$")))
+                if (found != window)
+                    box = found;
+            return !box.isEmpty();
+        },
+        WindowTimeoutMs))
+        << "no error box";
+    const CommandResult caption = desktop->Run(QStringLiteral("xdotool"), {"getwindowname", box});
+    EXPECT_EQ(caption.output.trimmed(), QByteArray("nerilo"));
+
+    Key(QStringLiteral("ctrl+c"));
+    const QString expected = "Cannot open file \"" + program->Directory() + "/t128_1.bmp\". ";
+    QString copied;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            copied = QString::fromUtf8(
+                desktop->Run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"}).output);
+            return copied.startsWith(expected);
+        },
+        WindowTimeoutMs, 200))
+        << "copied: " << copied.toStdString();
+    EXPECT_TRUE(copied.endsWith('.')) << copied.toStdString();
+
+    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(
+        WaitUntil([&] { return desktop->VisibleWindows(QStringLiteral("^nerilo$")).size() == 1; },
+                  WindowTimeoutMs))
+        << "the box stayed";
+
+    program->CopyTexture();
+    ClickButton1();
+    EXPECT_TRUE(Animates()) << "a later click did not run";
+}
+
+namespace {
+
+struct DisplayCase {
+    const char* name;
+    const char* display; // nullptr: none set
+};
+
+void PrintTo(const DisplayCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class WithoutDisplay : public testing::TestWithParam<DisplayCase> {};
+
+} // namespace
+
+TEST_P(WithoutDisplay, ProgramSaysSoInOneLine) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    if (GetParam().display)
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(GetParam().display));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(NERILO_PROGRAM), {});
+    ASSERT_TRUE(process.waitForFinished(WindowTimeoutMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "aborted";
+    EXPECT_EQ(process.exitCode(), 1);
+    const QByteArray said = process.readAllStandardError();
+    EXPECT_EQ(said.count('\n'), 1) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("nerilo: cannot open a display")) << said.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, WithoutDisplay,
+                         testing::Values(DisplayCase{"NoneSet", nullptr},
+                                         // No server listens on a display this high.
+                                         DisplayCase{"NoServer", ":7913"}),
+                         [](const auto& info) { return info.param.name; });

@@ -1,0 +1,108 @@
+#include "platform/Image.h"
+#include "platform/Bitmap.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A picture whose every pixel has a colour of its own.
+QImage Numbered(int width, int height) {
+    QImage picture(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 2 + 1, y * 2 + 1, (x + y) & 0xFF));
+    return picture;
+}
+
+struct StretchCase {
+    const char* name;
+    QSize picture;
+    QSize control;
+};
+
+void PrintTo(const StretchCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Replicate : public testing::TestWithParam<StretchCase> {};
+
+} // namespace
+
+TEST_P(Replicate, EveryControlPixelShowsTheNearestPicturePixelBelowIt) {
+    const StretchCase& row = GetParam();
+    const QImage picture = Numbered(row.picture.width(), row.picture.height());
+    const QImage enlarged = TImage::Replicate(picture, row.control.width(), row.control.height());
+    ASSERT_EQ(enlarged.size(), row.control);
+    for (int y = 0; y < row.control.height(); ++y)
+        for (int x = 0; x < row.control.width(); ++x) {
+            const int u = x * row.picture.width() / row.control.width();
+            const int v = y * row.picture.height() / row.control.height();
+            ASSERT_EQ(enlarged.pixel(x, y), picture.pixel(u, v)) << "at " << x << ", " << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Replicate,
+                         testing::Values(StretchCase{"FourTimes", {128, 128}, {512, 512}},
+                                         StretchCase{"Uneven", {3, 5}, {7, 11}},
+                                         StretchCase{"Shrunk", {9, 9}, {4, 4}},
+                                         StretchCase{"SinglePixel", {1, 1}, {5, 3}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Picture, KeepsTheAssignedFrameWhenTheBitmapChangesOrGoes) {
+    int changes = 0;
+    TPicture picture([&changes] { ++changes; });
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->SetWidth(4);
+    bitmap->SetHeight(4);
+    picture.Assign(bitmap.get());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(picture.Image().constBits(), bitmap->Image().constBits()) << "not shared";
+
+    bitmap->Canvas()->SetPixels(1, 1, clBlack);
+    EXPECT_EQ(picture.Image().pixel(1, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(bitmap->Image().pixel(1, 1), qRgb(0, 0, 0));
+
+    bitmap.reset();
+    EXPECT_EQ(picture.Width(), 4);
+    EXPECT_EQ(picture.Image().pixel(2, 2), qRgb(255, 255, 255));
+
+    picture.Assign(nullptr);
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(Image, StretchedPictureCoversTheControlOpaquely) {
+    TImage image(nullptr);
+    image.SetBounds(0, 0, 512, 512);
+    image.SetStretch(true);
+    EXPECT_FALSE(image.testAttribute(Qt::WA_OpaquePaintEvent)) << "nothing to cover with yet";
+
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetWidth(128);
+    bitmap.SetHeight(128);
+    const QImage numbered = Numbered(128, 128);
+    for (int y = 0; y < 128; ++y)
+        std::memcpy(bitmap.ScanLine(y), numbered.constScanLine(y), 128 * 3);
+    image.Picture()->Assign(&bitmap);
+    EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
+
+    const QImage shown = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, TImage::Replicate(numbered, 512, 512));
+}
+
+TEST(Image, UnstretchedPictureSmallerThanTheControlIsNotOpaque) {
+    TImage image(nullptr);
+    image.SetBounds(0, 0, 64, 64);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetWidth(32);
+    bitmap.SetHeight(32);
+    image.Picture()->Assign(&bitmap);
+    EXPECT_FALSE(image.testAttribute(Qt::WA_OpaquePaintEvent));
+    image.SetStretch(true);
+    EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
+}

@@ -1,0 +1,238 @@
+// nerilo-pace: how fast the animation runs on this display, against the limit its 5 ms pause
+// sets, and what each way of putting the enlarged picture on the screen costs.
+//
+// Usage: nerilo-pace [SECONDS]    (in a directory holding t128_1.bmp; default 5 seconds)
+//
+// Runs the real main window: first a loop that only sleeps 5 ms and drains the messages, for
+// SECONDS, then one animation run, stopped by a key after SECONDS. Passes are counted from the
+// random generator (three draws per pass). Before that, every picture path is timed on a
+// 512 x 512 window: painted and flushed to the display, then read back from the screen to see
+// whether every 4 x 4 block shows its source pixel exactly.
+
+#include "app/MainForm.h"
+#include "platform/Application.h"
+#include "platform/Image.h"
+#include "platform/Random.h"
+#include "platform/Sleep.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int Side = 128;
+constexpr int Scale = 4;
+constexpr int Enlarged = Side * Scale;
+constexpr int PathFrames = 300;
+constexpr double Target = 0.90;
+
+struct Path {
+    const char* name;
+    // Turns a new frame into what paint() needs; runs once per frame.
+    std::function<void(const QImage& frame)> prepare;
+    std::function<void(QPainter& painter)> paint;
+};
+
+class PathWindow : public QWidget {
+public:
+    PathWindow() {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(Enlarged, Enlarged);
+    }
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (paint)
+            paint(painter);
+    }
+};
+
+std::vector<QImage> Frames(QImage::Format format) {
+    std::vector<QImage> frames;
+    for (int k = 0; k < 8; ++k) {
+        QImage frame(Side, Side, QImage::Format_BGR888);
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < Side; ++x)
+                frame.setPixel(
+                    x, y,
+                    qRgb((x * 7 + k * 31) & 0xFF, (y * 5 + k * 17) & 0xFF, (x ^ y ^ k) & 0xFF));
+        frames.push_back(frame.convertToFormat(format));
+    }
+    return frames;
+}
+
+bool ShowsExactly(const QImage& screen, const QImage& frame) {
+    const QImage shown = screen.convertToFormat(QImage::Format_RGB32);
+    const QImage source = frame.convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != QSize(Enlarged, Enlarged))
+        return false;
+    for (int y = 0; y < Enlarged; ++y)
+        for (int x = 0; x < Enlarged; ++x)
+            if (shown.pixel(x, y) != source.pixel(x / Scale, y / Scale))
+                return false;
+    return true;
+}
+
+void MeasurePaths() {
+    PathWindow window;
+    window.show();
+    for (int i = 0; i < 50 && !window.windowHandle()->isExposed(); ++i) {
+        Sleep(10);
+        Application->ProcessMessages();
+    }
+    const QRect area(0, 0, Enlarged, Enlarged);
+    QImage current;
+    QImage cachedImage;
+    QPixmap cachedPixmap;
+    QImage kept(Enlarged, Enlarged, QImage::Format_RGB32);
+    const std::vector<Path> paths{
+        {"painter scales", [&](const QImage& frame) { current = frame; },
+         [&](QPainter& painter) {
+             painter.drawImage(area, current);
+         }},
+        {"QImage::scaled ahead",
+         [&](const QImage& frame) {
+             cachedImage =
+                 frame.scaled(Enlarged, Enlarged, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+         },
+         [&](QPainter& painter) {
+             painter.drawImage(0, 0, cachedImage);
+         }},
+        {"QPixmap scaled ahead",
+         [&](const QImage& frame) {
+             cachedPixmap = QPixmap::fromImage(
+                 frame.scaled(Enlarged, Enlarged, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+         },
+         [&](QPainter& painter) {
+             painter.drawPixmap(0, 0, cachedPixmap);
+         }},
+        {"replicated ahead (TImage)",
+         [&](const QImage& frame) { cachedImage = TImage::Replicate(frame, Enlarged, Enlarged); },
+         [&](QPainter& painter) {
+             painter.drawImage(0, 0, cachedImage);
+         }},
+    };
+    const std::vector<std::pair<const char*, QImage::Format>> formats{
+        {"BGR888", QImage::Format_BGR888},
+        {"RGB888", QImage::Format_RGB888},
+        {"RGB32", QImage::Format_RGB32}};
+
+    std::printf("%-8s %-28s %10s  %s\n", "format", "path", "ms/frame", "exact on screen");
+    for (const auto& [formatName, format] : formats) {
+        const std::vector<QImage> frames = Frames(format);
+        for (const Path& path : paths) {
+            window.paint = path.paint;
+            path.prepare(frames[0]);
+            window.repaint();
+            Application->ProcessMessages();
+            const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+            const bool exact = ShowsExactly(screen, frames[0]);
+
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 1; i <= PathFrames; ++i) {
+                path.prepare(frames[static_cast<std::size_t>(i) % frames.size()]);
+                window.repaint();
+            }
+            Application->ProcessMessages();
+            const double msPerFrame = static_cast<double>(clock.nsecsElapsed()) / 1e6 / PathFrames;
+            std::printf("%-8s %-28s %10.3f  %s\n", formatName, path.name, msPerFrame,
+                        exact ? "yes" : "no");
+        }
+    }
+}
+
+// Passes of the pause-and-drain loop alone, per second.
+double PauseOnlyRate(double seconds) {
+    QElapsedTimer clock;
+    clock.start();
+    long passes = 0;
+    while (clock.nsecsElapsed() < static_cast<qint64>(seconds * 1e9)) {
+        Sleep(5);
+        Application->ProcessMessages();
+        ++passes;
+    }
+    return static_cast<double>(passes) / (static_cast<double>(clock.nsecsElapsed()) / 1e9);
+}
+
+int DrawsBetween(std::uint32_t from, std::uint32_t to) {
+    int draws = 0;
+    for (; from != to && draws < 100'000'000; ++draws)
+        from = from * 0x08088405u + 1u;
+    return draws;
+}
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int, char** argv) {
+    const double seconds = argv[1] ? std::atof(argv[1]) : 5.0;
+    if (seconds <= 0) {
+        std::fprintf(stderr, "usage: nerilo-pace [SECONDS]\n");
+        return 2;
+    }
+    int argumentCount = 1;
+    TApplication application(argumentCount, argv);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Form1->show();
+    for (int i = 0; i < 100 && !Form1->windowHandle()->isExposed(); ++i) {
+        Sleep(10);
+        Application->ProcessMessages();
+    }
+
+    MeasurePaths();
+
+    const double limit = PauseOnlyRate(seconds);
+
+    PaintCounter counter;
+    Form1->Image1->installEventFilter(&counter);
+    QTimer::singleShot(static_cast<int>(seconds * 1000), [] {
+        QCoreApplication::postEvent(
+            Form1->Button1, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    });
+    const std::uint32_t seedBefore = RandSeed;
+    QElapsedTimer clock;
+    clock.start();
+    Form1->Button1->setFocus();
+    Form1->Button1Click(Form1->Button1);
+    const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    const int passes = DrawsBetween(seedBefore, RandSeed) / 3;
+    const double rate = passes / elapsed;
+
+    const double ratio = rate / limit;
+    const double extraMs = 1000.0 / rate - 1000.0 / limit;
+    std::printf("\npause and drain only: %8.1f passes/s  (%.3f ms a pass)\n", limit,
+                1000.0 / limit);
+    std::printf("animation:            %8.1f passes/s  (%.3f ms a pass, %d passes, %d paints)\n",
+                rate, 1000.0 / rate, passes, counter.paints);
+    std::printf("ratio %.1f%% of the limit, %.3f ms of work a pass beyond the pause: %s\n",
+                ratio * 100.0, extraMs,
+                ratio >= Target ? "target met (>= 90%)" : "target missed (< 90%)");
+    return 0;
+}
