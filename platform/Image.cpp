@@ -1,5 +1,7 @@
 #include "platform/Image.h"
 
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cstdint>
@@ -20,35 +22,38 @@ void TImage::SetStretch(bool stretch) {
 
 QImage TImage::Replicate(const QImage& picture, int width, int height) {
     QImage enlarged(width, height, QImage::Format_RGB32);
-    ReplicateInto(picture, enlarged);
+    ReplicateInto(picture, enlarged.size(), enlarged.rect(), enlarged, QPoint(0, 0));
     return enlarged;
 }
 
-void TImage::ReplicateInto(const QImage& picture, QImage& target) {
-    const int width = target.width();
-    const int height = target.height();
-    if (picture.isNull() || target.isNull())
+void TImage::ReplicateInto(const QImage& picture, QSize size, const QRect& part, QImage& target,
+                           QPoint origin) {
+    const QRect area = part & QRect(QPoint(0, 0), size) & QRect(-origin, target.size());
+    if (picture.isNull() || area.isEmpty())
         return;
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     const auto widen = [](int index, int from, int to) {
         return static_cast<int>(std::int64_t{index} * from / to);
     };
-    std::vector<int> sourceColumn(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x)
-        sourceColumn[static_cast<std::size_t>(x)] = widen(x, source.width(), width);
+    std::vector<int> sourceColumn(static_cast<std::size_t>(area.width()));
+    for (int x = 0; x < area.width(); ++x)
+        sourceColumn[static_cast<std::size_t>(x)] =
+            widen(area.left() + x, source.width(), size.width());
 
-    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    const auto rowBytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+    const int firstColumn = origin.x() + area.left();
     int previousRow = -1;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
-        const int sourceRow = widen(y, source.height(), height);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(target.scanLine(origin.y() + y)) + firstColumn;
+        const int sourceRow = widen(y, source.height(), size.height());
         // Rows that show the same picture row are copies of the first of them.
         if (sourceRow == previousRow) {
-            std::memcpy(row, target.constScanLine(y - 1), rowBytes);
+            std::memcpy(row, target.constScanLine(origin.y() + y - 1) + firstColumn * sizeof(QRgb),
+                        rowBytes);
             continue;
         }
         const auto* pixels = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < area.width(); ++x)
             row[x] = pixels[sourceColumn[static_cast<std::size_t>(x)]];
         previousRow = sourceRow;
     }
@@ -67,7 +72,7 @@ void TImage::resizeEvent(QResizeEvent* event) {
     PictureChanged();
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::paintEvent(QPaintEvent* event) {
     if (FPicture.Empty())
         return;
     QPainter painter(this);
@@ -75,12 +80,37 @@ void TImage::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, FPicture.Image());
         return;
     }
-    // The enlarged copy keeps its memory from frame to frame; only its pixels are renewed.
+    // On screen the painter draws into the window's raster image; replicating straight into
+    // it saves a full-size intermediate copy and its blit every frame. Elsewhere (grabbing
+    // into a pixmap, a high-density or unusual backing store) the kept enlarged copy is drawn.
+    QImage* const device = WritableDevice(painter);
+    if (device) {
+        const QPoint origin = painter.deviceTransform().map(QPoint(0, 0));
+        for (const QRect& part : event->region())
+            ReplicateInto(FPicture.Image(), size(), part, *device, origin);
+        return;
+    }
     if (FStretched.size() != size())
         FStretched = QImage(size(), QImage::Format_RGB32);
     if (!FStretchedIsCurrent) {
-        ReplicateInto(FPicture.Image(), FStretched);
+        ReplicateInto(FPicture.Image(), size(), rect(), FStretched, QPoint(0, 0));
         FStretchedIsCurrent = true;
     }
     painter.drawImage(0, 0, FStretched);
+}
+
+QImage* TImage::WritableDevice(QPainter& painter) {
+    QPaintDevice* const device = painter.paintEngine()->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* const image = static_cast<QImage*>(device);
+    const bool isOpaque32Bit = image->format() == QImage::Format_RGB32 ||
+                               image->format() == QImage::Format_ARGB32_Premultiplied;
+    const bool isPlainTranslation = painter.deviceTransform().type() <= QTransform::TxTranslate;
+    const bool isOneToOne = image->devicePixelRatio() == 1.0;
+    // A shared image would detach on the first write, and the window would never see it.
+    const bool isOwnedByPainter = image->isDetached();
+    if (!isOpaque32Bit || !isPlainTranslation || !isOneToOne || !isOwnedByPainter)
+        return nullptr;
+    return image;
 }

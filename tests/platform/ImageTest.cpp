@@ -1,7 +1,9 @@
 #include "platform/Image.h"
 #include "platform/Bitmap.h"
 
+#include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +107,44 @@ TEST(Image, UnstretchedPictureSmallerThanTheControlIsNotOpaque) {
     EXPECT_FALSE(image.testAttribute(Qt::WA_OpaquePaintEvent));
     image.SetStretch(true);
     EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+TEST(Image, OnScreenStretchWritesOnlyItsOwnUncoveredPixels) {
+    // The image sits inside a window, partly under an opaque sibling; what the window shows
+    // must be the enlarged picture around the sibling and the sibling itself.
+    QWidget window;
+    window.setFixedSize(600, 560);
+    TImage image(nullptr);
+    image.SetParent(&window);
+    image.SetBounds(30, 20, 512, 512);
+    image.SetStretch(true);
+    QWidget cover(&window);
+    cover.setGeometry(100, 100, 40, 30);
+    cover.setAutoFillBackground(true);
+    QPalette red = cover.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    cover.setPalette(red);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetWidth(128);
+    bitmap.SetHeight(128);
+    const QImage numbered = Numbered(128, 128);
+    for (int y = 0; y < 128; ++y)
+        std::memcpy(bitmap.ScanLine(y), numbered.constScanLine(y), 128 * 3);
+    image.Picture()->Assign(&bitmap);
+    image.repaint();
+
+    const QImage shown =
+        window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = TImage::Replicate(numbered, 512, 512);
+    const QRect coverArea = cover.geometry();
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const QPoint at(30 + x, 20 + y);
+            const QRgb want = coverArea.contains(at) ? qRgb(255, 0, 0) : expected.pixel(x, y);
+            ASSERT_EQ(shown.pixel(at), want) << "at " << at.x() << ", " << at.y();
+        }
 }

@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -119,10 +120,19 @@ void MeasurePaths() {
          [&](QPainter& painter) {
              painter.drawPixmap(0, 0, cachedPixmap);
          }},
-        {"replicated ahead (TImage)",
+        {"replicated ahead, kept",
          [&](const QImage& frame) { cachedImage = TImage::Replicate(frame, Enlarged, Enlarged); },
          [&](QPainter& painter) {
              painter.drawImage(0, 0, cachedImage);
+         }},
+        // What TImage does on screen: no intermediate image, no blit.
+        {"replicated into the window", [&](const QImage& frame) { current = frame; },
+         [&](QPainter& painter) {
+             QPaintDevice* device = painter.paintEngine()->paintDevice();
+             if (device->devType() != QInternal::Image)
+                 return;
+             TImage::ReplicateInto(current, area.size(), area, *static_cast<QImage*>(device),
+                                   painter.deviceTransform().map(QPoint(0, 0)));
          }},
     };
     const std::vector<std::pair<const char*, QImage::Format>> formats{
