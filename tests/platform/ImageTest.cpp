@@ -18,6 +18,16 @@ QImage Numbered(int width, int height) {
     return picture;
 }
 
+// A 24-bit bitmap holding picture's pixels, as the engine leaves its frames.
+void FillBitmap(TBitmap& bitmap, const QImage& picture) {
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetWidth(picture.width());
+    bitmap.SetHeight(picture.height());
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(bitmap.ScanLine(y), picture.constScanLine(y),
+                    static_cast<std::size_t>(picture.width()) * 3);
+}
+
 struct StretchCase {
     const char* name;
     QSize picture;
@@ -82,13 +92,9 @@ TEST(Image, StretchedPictureCoversTheControlOpaquely) {
     image.SetStretch(true);
     EXPECT_FALSE(image.testAttribute(Qt::WA_OpaquePaintEvent)) << "nothing to cover with yet";
 
-    TBitmap bitmap;
-    bitmap.SetPixelFormat(pf24bit);
-    bitmap.SetWidth(128);
-    bitmap.SetHeight(128);
     const QImage numbered = Numbered(128, 128);
-    for (int y = 0; y < 128; ++y)
-        std::memcpy(bitmap.ScanLine(y), numbered.constScanLine(y), 128 * 3);
+    TBitmap bitmap;
+    FillBitmap(bitmap, numbered);
     image.Picture()->Assign(&bitmap);
     EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
 
@@ -127,13 +133,9 @@ TEST(Image, OnScreenStretchWritesOnlyItsOwnUncoveredPixels) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    TBitmap bitmap;
-    bitmap.SetPixelFormat(pf24bit);
-    bitmap.SetWidth(128);
-    bitmap.SetHeight(128);
     const QImage numbered = Numbered(128, 128);
-    for (int y = 0; y < 128; ++y)
-        std::memcpy(bitmap.ScanLine(y), numbered.constScanLine(y), 128 * 3);
+    TBitmap bitmap;
+    FillBitmap(bitmap, numbered);
     image.Picture()->Assign(&bitmap);
     image.repaint();
 
