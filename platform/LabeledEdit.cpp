@@ -1,5 +1,7 @@
 #include "platform/LabeledEdit.h"
 
+#include "platform/Application.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -90,7 +92,13 @@ bool TLabeledEdit::event(QEvent* event) {
         PlaceLabel();
     }
     const bool handled = QLineEdit::event(event);
-    RethrowHeldException();
+    // From an event, the exception must not unwind through Qt's delivery either: under the
+    // application object it is raised once the delivery has returned.
+    std::exception_ptr held = std::exchange(FHeldException, nullptr);
+    if (held && Application)
+        Application->AfterDelivery([held] { std::rethrow_exception(held); });
+    else if (held)
+        std::rethrow_exception(held);
     return handled;
 }
 

@@ -9,8 +9,8 @@
 // those do not reach Change.
 //
 // An exception thrown by Change (or OnChange) is not unwound through QLineEdit's own code: it
-// is held while Qt finishes the edit and thrown again once control is back here, from SetText
-// or from the event that made the edit.
+// is held while Qt finishes the edit and thrown again once control is back here: from SetText,
+// or, for an edit made by an event, once the application object has finished delivering it.
 
 #include "platform/Control.h"
 

@@ -2,6 +2,7 @@
 #include "platform/Button.h"
 #include "platform/Exception.h"
 #include "platform/Form.h"
+#include "platform/LabeledEdit.h"
 #include "tests/platform/ErrorBoxWatcher.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -174,4 +176,25 @@ TEST(Application, MainFormFreedIsNoLongerTheMainForm) {
     Application->CreateForm(main);
     delete main;
     EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(Application, ChangeHandlerThatThrowsOnAKeystrokeShowsTheErrorAndTheEditGoesOn) {
+    TForm form(nullptr);
+    form.resize(200, 100);
+    auto* edit = new TLabeledEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 30, 100, 21);
+    edit->SetOnChange([](TComponent*) { throw EConvertError("'x' is not a valid number"); });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    edit->setFocus();
+
+    for (const char* expectedText : {"1", "12"}) {
+        ShownBox seen;
+        AnswerNextBox(seen);
+        QTest::keyClick(edit, expectedText[std::strlen(expectedText) - 1]);
+        EXPECT_TRUE(seen.shown) << expectedText;
+        EXPECT_EQ(seen.text, QStringLiteral("'x' is not a valid number."));
+        EXPECT_EQ(edit->Text(), QString::fromLatin1(expectedText));
+    }
 }
