@@ -5,7 +5,7 @@ set -euo pipefail
 
 run_packages=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool openbox x11-apps x11-utils wmctrl xclip)
+               xvfb xauth xdotool openbox x11-apps x11-utils xclip)
 
 packages=("${run_packages[@]}")
 [ "${1:-test}" = test ] && packages+=("${test_packages[@]}")

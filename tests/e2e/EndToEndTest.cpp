@@ -3,6 +3,7 @@
 #include "tests/e2e/Desktop.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,36 @@ protected:
                      {"mousemove", "--window", window, ButtonX, ButtonY, "click", "1"});
     }
     void Key(const QString& key) const { desktop->Run(QStringLiteral("xdotool"), {"key", key}); }
+
+    // Clicks the close button on the window manager's frame: the rightmost button of its title
+    // bar in openbox's default theme, 11 pixels in from the frame's right edge and 9 down.
+    bool ClickCloseButton() const {
+        const QString tree = QString::fromLatin1(
+            desktop->Run(QStringLiteral("xwininfo"), {"-tree", "-id", window}).output);
+        const QRegularExpressionMatch parent =
+            QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree);
+        if (!parent.hasMatch())
+            return false;
+        const QString frame = QString::fromLatin1(
+            desktop->Run(QStringLiteral("xwininfo"), {"-id", parent.captured(1)}).output);
+        const auto field = [&frame](const char* name) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"))
+                    .match(frame);
+            return match.hasMatch() ? match.captured(1).toInt() : -1;
+        };
+        const int left = field("Absolute upper-left X");
+        const int top = field("Absolute upper-left Y");
+        const int width = field("Width");
+        if (left < 0 || top < 0 || width <= 0)
+            return false;
+        desktop->Run(QStringLiteral("xdotool"),
+                     {"mousemove", QString::number(left + width - 11), QString::number(top + 9)});
+        // openbox arms a title-bar button when the pointer enters it, before the press.
+        QThread::msleep(200);
+        desktop->Run(QStringLiteral("xdotool"), {"click", "1"});
+        return true;
+    }
 
     // Waits until the picture changes between two screenshots; the later one in latest.
     bool Animates(QImage* latest = nullptr) const {
@@ -131,8 +162,7 @@ TEST_F(EndToEnd, CloseDuringARunWaitsForTheNextKey) {
     Start(true);
     ClickButton1();
     ASSERT_TRUE(Animates());
-    // wmctrl asks the window manager to close the window, as its close button does.
-    desktop->Run(QStringLiteral("wmctrl"), {"-i", "-c", window});
+    ASSERT_TRUE(ClickCloseButton()) << "no window manager frame";
     QThread::msleep(300);
     EXPECT_EQ(program->Process().state(), QProcess::Running);
     EXPECT_TRUE(Animates()) << "the run ended with the close request";
