@@ -23,12 +23,6 @@ public:
     // Fires OnClick.
     virtual void Click();
 
-protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     TNotifyEvent FOnClick;
-    int FEventDepth = 0;
-    bool FClickPending = false;
 };
