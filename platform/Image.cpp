@@ -1,5 +1,7 @@
 #include "platform/Image.h"
 
+#include "platform/XRenderSurface.h"
+
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,7 +13,21 @@
 TImage::TImage(TComponent* owner)
     : QWidget(nullptr)
     , TControl(*this, owner)
-    , FPicture([this] { PictureChanged(); }) {}
+    , FPicture([this] { PictureChanged(); }) {
+    FSurface = XRenderSurface::ForApplication();
+    if (FSurface) {
+        // A window of its own that Qt leaves to paintEvent: no backing store to fill and flush.
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+}
+
+TImage::~TImage() = default;
+
+QPaintEngine* TImage::paintEngine() const {
+    return FSurface ? nullptr : QWidget::paintEngine();
+}
 
 void TImage::SetStretch(bool stretch) {
     if (stretch == FStretch)
@@ -61,6 +77,7 @@ void TImage::ReplicateInto(const QImage& picture, QSize size, const QRect& part,
 
 void TImage::PictureChanged() {
     FStretchedIsCurrent = false;
+    FSurfaceIsCurrent = false;
     const bool fills =
         FStretch ? !FPicture.Empty() : FPicture.Width() >= width() && FPicture.Height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, fills);
@@ -73,6 +90,50 @@ void TImage::resizeEvent(QResizeEvent* event) {
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
+    // Grabbing the control into a pixmap redirects its painting even when it paints on screen.
+    if (FSurface && !redirected(nullptr) && !sharedPainter())
+        PaintOnServer(event);
+    else
+        PaintWithPainter(event);
+}
+
+void TImage::PaintOnServer(QPaintEvent* event) {
+    // The control's window has device pixels; on a scaled screen the whole window is redrawn.
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = ratio == 1.0 ? size() : (QSizeF(size()) * ratio).toSize();
+    const QRegion region = ratio == 1.0 ? event->region() : QRegion(QRect(QPoint(), device));
+    const auto window = static_cast<std::uint32_t>(winId());
+
+    const QSize picture(FPicture.Width(), FPicture.Height());
+    const bool wholeFactors = FStretch && !FPicture.Empty() &&
+                              device.width() % picture.width() == 0 &&
+                              device.height() % picture.height() == 0;
+    const QSize scale =
+        wholeFactors ? QSize(device.width() / picture.width(), device.height() / picture.height())
+                     : QSize();
+    if (wholeFactors && XRenderSurface::EnlargesExactly(picture, scale)) {
+        FSurface->Show(window, FPicture.Image(), scale, region, !FSurfaceIsCurrent);
+        FSurfaceIsCurrent = true;
+        return;
+    }
+    // Anything else is composed here in device pixels, background included, and sent as is.
+    if (!FSurfaceIsCurrent || FComposed.size() != device) {
+        FComposed = QImage(device, QImage::Format_RGB32);
+        FComposed.fill(palette().color(backgroundRole()));
+        if (FStretch) {
+            ReplicateInto(FPicture.Image(), device, QRect(QPoint(), device), FComposed, QPoint());
+        } else if (!FPicture.Empty()) {
+            FComposed.setDevicePixelRatio(ratio);
+            QPainter painter(&FComposed);
+            painter.drawImage(0, 0, FPicture.Image());
+        }
+        FSurfaceIsCurrent = false;
+    }
+    FSurface->Show(window, FComposed, QSize(1, 1), region, !FSurfaceIsCurrent);
+    FSurfaceIsCurrent = true;
+}
+
+void TImage::PaintWithPainter(QPaintEvent* event) {
     if (FPicture.Empty())
         return;
     QPainter painter(this);

@@ -5,8 +5,13 @@
 // shows as 4 x 4 blocks of one colour each, never smoothed.
 //
 // A picture that covers the control is painted opaquely, without erasing the background
-// first, so replacing it every frame does not flicker. On screen a stretched picture is
-// enlarged straight into the window's image; elsewhere into a kept image that painting copies.
+// first, so replacing it every frame does not flicker.
+//
+// On X11 the control is a native window painted around Qt's backing store: the X server
+// enlarges the picture by whole factors (XRenderSurface), and anything else is composed here
+// and sent as it is; there the rule holds for the window's device pixels. Elsewhere, and when
+// the control is grabbed, Qt's painter is used: a stretched picture is enlarged straight into
+// the window's image, or into a kept image that painting copies.
 
 #include "platform/Control.h"
 #include "platform/Picture.h"
@@ -14,11 +19,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 class QPainter;
+class XRenderSurface;
 
 class TImage : public QWidget, public TControl {
 public:
     explicit TImage(TComponent* owner);
+    ~TImage() override;
 
     // Assigning to the picture invalidates the control.
     TPicture* Picture() { return &FPicture; }
@@ -33,6 +42,8 @@ public:
     static void ReplicateInto(const QImage& picture, QSize size, const QRect& part, QImage& target,
                               QPoint origin);
 
+    QPaintEngine* paintEngine() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -41,6 +52,15 @@ private:
     void PictureChanged();
     // The image the painter draws into, when its pixels can be written directly.
     static QImage* WritableDevice(QPainter& painter);
+    void PaintWithPainter(QPaintEvent* event);
+    void PaintOnServer(QPaintEvent* event);
+
+    // Set when the control shows itself through the X server's own scaling.
+    std::unique_ptr<XRenderSurface> FSurface;
+    // Whether the surface holds what the control shows now.
+    bool FSurfaceIsCurrent = false;
+    // What the surface shows when the server cannot enlarge the picture by whole factors.
+    QImage FComposed;
 
     TPicture FPicture;
     bool FStretch = false;

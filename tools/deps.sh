@@ -3,7 +3,8 @@
 # Usage: tools/deps.sh [run|test]   (run: what building and starting the program needs)
 set -euo pipefail
 
-run_packages=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core)
+run_packages=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-render0-dev
+              fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                xvfb xauth xdotool openbox x11-apps x11-utils xclip)
 

@@ -114,10 +114,19 @@ QImage Desktop::Screenshot(const QString& window) const {
 Program::Program(const Desktop& desktop, bool withTexture) {
     if (withTexture)
         CopyTexture();
+    Start(desktop, QStringLiteral(NERILO_PROGRAM), {});
+}
+
+Program::Program(const Desktop& desktop, const QString& executable, const QStringList& arguments) {
+    Start(desktop, executable, arguments);
+}
+
+void Program::Start(const Desktop& desktop, const QString& executable,
+                    const QStringList& arguments) {
     FProcess.setProcessEnvironment(desktop.Environment());
     FProcess.setWorkingDirectory(FDirectory.path());
     FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-    FProcess.start(QStringLiteral(NERILO_PROGRAM), {});
+    FProcess.start(executable, arguments);
     FProcess.waitForStarted();
 }
 

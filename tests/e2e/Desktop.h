@@ -56,6 +56,8 @@ class Program {
 public:
     // withTexture: the shipped texture is copied into the directory first.
     Program(const Desktop& desktop, bool withTexture);
+    // Any other program of the tests, started the same way.
+    Program(const Desktop& desktop, const QString& executable, const QStringList& arguments);
     ~Program();
 
     QProcess& Process() { return FProcess; }
@@ -63,6 +65,8 @@ public:
     void CopyTexture() const;
 
 private:
+    void Start(const Desktop& desktop, const QString& executable, const QStringList& arguments);
+
     QTemporaryDir FDirectory;
     QProcess FProcess;
 };

@@ -7,10 +7,12 @@
 // SECONDS, then one animation run, stopped by a key after SECONDS. Passes are counted from the
 // random generator (three draws per pass). Before that, every picture path is timed on a
 // 512 x 512 window: painted and flushed to the display, then read back from the screen to see
-// whether every 4 x 4 block shows its source pixel exactly.
+// whether every 4 x 4 block shows its source pixel exactly; then the same for the picture
+// control as built.
 
 #include "app/MainForm.h"
 #include "platform/Application.h"
+#include "platform/Bitmap.h"
 #include "platform/Image.h"
 #include "platform/Random.h"
 #include "platform/Sleep.h"
@@ -27,7 +29,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -165,6 +169,46 @@ void MeasurePaths() {
     }
 }
 
+// The same measure for the picture control the main window uses, as it stands on this display
+// (on X11 it leaves the enlarging to the server). The server's own work is waited for once at
+// the end, by reading back a pixel.
+void MeasureImageControl() {
+    std::vector<std::unique_ptr<TBitmap>> bitmaps;
+    for (const QImage& frame : Frames(QImage::Format_BGR888)) {
+        auto& bitmap = *bitmaps.emplace_back(std::make_unique<TBitmap>());
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetWidth(Side);
+        bitmap.SetHeight(Side);
+        for (int y = 0; y < Side; ++y)
+            std::memcpy(bitmap.ScanLine(y), frame.constScanLine(y), std::size_t{Side} * 3);
+    }
+    TImage image(nullptr);
+    image.SetStretch(true);
+    image.setFixedSize(Enlarged, Enlarged);
+    image.show();
+    for (int i = 0; i < 50 && !image.windowHandle()->isExposed(); ++i) {
+        Sleep(10);
+        Application->ProcessMessages();
+    }
+    image.Picture()->Assign(bitmaps[0].get());
+    image.repaint();
+    Application->ProcessMessages();
+    const QImage screen = image.screen()->grabWindow(image.winId()).toImage();
+    const bool exact = ShowsExactly(screen, bitmaps[0]->Image());
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= PathFrames; ++i) {
+        image.Picture()->Assign(bitmaps[static_cast<std::size_t>(i) % bitmaps.size()].get());
+        image.repaint();
+    }
+    Application->ProcessMessages();
+    image.screen()->grabWindow(image.winId(), 0, 0, 1, 1);
+    const double msPerFrame = static_cast<double>(clock.nsecsElapsed()) / 1e6 / PathFrames;
+    std::printf("%-8s %-28s %10.3f  %s\n", "BGR888", "TImage as built", msPerFrame,
+                exact ? "yes" : "no");
+}
+
 // Passes of the pause-and-drain loop alone, per second.
 double PauseOnlyRate(double seconds) {
     QElapsedTimer clock;
@@ -217,6 +261,7 @@ int main(int, char** argv) {
     }
 
     MeasurePaths();
+    MeasureImageControl();
 
     const double limit = PauseOnlyRate(seconds);
 

@@ -1,0 +1,209 @@
+#include "platform/XRenderSurface.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/render.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Replies of xcb are malloc'd by the library.
+template <typename Reply> struct ReplyDeleter {
+    void operator()(Reply* reply) const { std::free(reply); }
+};
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, ReplyDeleter<Reply>>;
+
+constexpr std::uint32_t NoFormat = 0;
+
+bool IsOpaque24(const xcb_render_pictforminfo_t& info) {
+    const xcb_render_directformat_t& d = info.direct;
+    return info.type == XCB_RENDER_PICT_TYPE_DIRECT && info.depth == 24 && d.red_shift == 16 &&
+           d.red_mask == 0xff && d.green_shift == 8 && d.green_mask == 0xff && d.blue_shift == 0 &&
+           d.blue_mask == 0xff && d.alpha_mask == 0;
+}
+
+// 24-bit pixmaps must be stored as 32-bit little-endian words, the layout of
+// QImage::Format_RGB32 on this machine, for the image to go up unconverted.
+bool StoresDepth24AsRgb32(const xcb_setup_t* setup) {
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == 24)
+            return it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    return false;
+}
+
+xcb_render_fixed_t Fixed(double value) {
+    return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0));
+}
+
+} // namespace
+
+std::unique_ptr<XRenderSurface> XRenderSurface::ForApplication() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection))
+        return nullptr;
+    const xcb_query_extension_reply_t* const render =
+        xcb_get_extension_data(connection, &xcb_render_id);
+    const xcb_setup_t* const setup = xcb_get_setup(connection);
+    if (!render || !render->present || !StoresDepth24AsRgb32(setup))
+        return nullptr;
+
+    // Nearest filtering and picture transforms came with version 0.6.
+    ReplyPtr<xcb_render_query_version_reply_t> version(xcb_render_query_version_reply(
+        connection, xcb_render_query_version(connection, 0, 11), nullptr));
+    if (!version || (version->major_version == 0 && version->minor_version < 6))
+        return nullptr;
+
+    ReplyPtr<xcb_render_query_pict_formats_reply_t> formats(xcb_render_query_pict_formats_reply(
+        connection, xcb_render_query_pict_formats(connection), nullptr));
+    if (!formats)
+        return nullptr;
+    Formats known;
+    for (auto it = xcb_render_query_pict_formats_formats_iterator(formats.get()); it.rem;
+         xcb_render_pictforminfo_next(&it))
+        if (IsOpaque24(*it.data)) {
+            known.opaque24 = it.data->id;
+            break;
+        }
+    for (auto screen = xcb_render_query_pict_formats_screens_iterator(formats.get()); screen.rem;
+         xcb_render_pictscreen_next(&screen))
+        for (auto depth = xcb_render_pictscreen_depths_iterator(screen.data); depth.rem;
+             xcb_render_pictdepth_next(&depth))
+            for (auto visual = xcb_render_pictdepth_visuals_iterator(depth.data); visual.rem;
+                 xcb_render_pictvisual_next(&visual))
+                known.ofVisual.emplace_back(visual.data->visual, visual.data->format);
+    if (known.opaque24 == NoFormat)
+        return nullptr;
+
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    return std::unique_ptr<XRenderSurface>(new XRenderSurface(connection, root, known));
+}
+
+bool XRenderSurface::EnlargesExactly(QSize image, QSize scale) {
+    // 1/n rounded to 16.16 is off by at most 2^-17 a window pixel, and the server's own
+    // rounding adds at most 2^-15; the sum must stay below 0.5 / n across the whole extent,
+    // that is n * (extent + 4) < 2^16. Powers of two are exact, but one rule serves.
+    const auto fits = [](int side, int factor) {
+        const std::int64_t extent = std::int64_t{side} * factor;
+        return factor >= 1 && factor * (extent + 4) < 65536;
+    };
+    return fits(image.width(), scale.width()) && fits(image.height(), scale.height());
+}
+
+XRenderSurface::XRenderSurface(xcb_connection_t* connection, std::uint32_t root,
+                               const Formats& formats)
+    : FConnection(connection)
+    , FRoot(root)
+    , FFormats(formats)
+    , FMaxRequestBytes(xcb_get_maximum_request_length(connection) * 4) {}
+
+XRenderSurface::~XRenderSurface() {
+    // The connection closes with the application; after that the server has freed everything.
+    if (!qGuiApp || xcb_connection_has_error(FConnection))
+        return;
+    if (FPicture)
+        xcb_render_free_picture(FConnection, FPicture);
+    if (FPixmap)
+        xcb_free_pixmap(FConnection, FPixmap);
+    xcb_flush(FConnection);
+}
+
+void XRenderSurface::Show(std::uint32_t window, const QImage& image, QSize scale,
+                          const QRegion& region, bool imageChanged) {
+    if (image.isNull() || region.isEmpty() || xcb_connection_has_error(FConnection))
+        return;
+    const std::uint32_t windowFormat = WindowFormat(window);
+    if (windowFormat == NoFormat)
+        return;
+    if (imageChanged || image.size() != FPixmapSize)
+        Upload(image);
+    if (scale != FScale) {
+        // The transform maps window coordinates to image coordinates.
+        const xcb_render_transform_t shrink{
+            Fixed(1.0 / scale.width()), 0, 0, 0, Fixed(1.0 / scale.height()), 0, 0, 0, Fixed(1.0)};
+        xcb_render_set_picture_transform(FConnection, FPicture, shrink);
+        FScale = scale;
+    }
+
+    // A picture of the window lives only for this drawing, so a window that Qt destroys and
+    // re-creates never leaves a stale one behind.
+    const xcb_render_picture_t target = xcb_generate_id(FConnection);
+    xcb_render_create_picture(FConnection, target, window, windowFormat, 0, nullptr);
+    const QRect shown(0, 0, FPixmapSize.width() * scale.width(),
+                      FPixmapSize.height() * scale.height());
+    for (const QRect& part : region) {
+        const QRect area = part & shown;
+        if (area.isEmpty())
+            continue;
+        const auto x = static_cast<std::int16_t>(area.x());
+        const auto y = static_cast<std::int16_t>(area.y());
+        xcb_render_composite(FConnection, XCB_RENDER_PICT_OP_SRC, FPicture, 0, target, x, y, 0, 0,
+                             x, y, static_cast<std::uint16_t>(area.width()),
+                             static_cast<std::uint16_t>(area.height()));
+    }
+    xcb_render_free_picture(FConnection, target);
+    xcb_flush(FConnection);
+}
+
+void XRenderSurface::Upload(const QImage& image) {
+    if (image.size() != FPixmapSize) {
+        if (FPicture)
+            xcb_render_free_picture(FConnection, FPicture);
+        if (FPixmap)
+            xcb_free_pixmap(FConnection, FPixmap);
+        FPixmap = xcb_generate_id(FConnection);
+        xcb_create_pixmap(FConnection, 24, FPixmap, FRoot,
+                          static_cast<std::uint16_t>(image.width()),
+                          static_cast<std::uint16_t>(image.height()));
+        FPicture = xcb_generate_id(FConnection);
+        xcb_render_create_picture(FConnection, FPicture, FPixmap, FFormats.opaque24, 0, nullptr);
+        static constexpr char nearest[] = "nearest";
+        xcb_render_set_picture_filter(FConnection, FPicture, sizeof nearest - 1, nearest, 0,
+                                      nullptr);
+        FPixmapSize = image.size();
+        FScale = QSize(1, 1); // a new picture has the identity transform
+    }
+
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const auto rowBytes = static_cast<std::uint32_t>(pixels.bytesPerLine());
+    // Send in bands of rows, each within the server's largest request.
+    constexpr std::uint32_t headerBytes = 24;
+    const int bandRows =
+        std::max<int>(1, static_cast<int>((FMaxRequestBytes - headerBytes) / rowBytes));
+    xcb_gcontext_t gc = xcb_generate_id(FConnection);
+    xcb_create_gc(FConnection, gc, FPixmap, 0, nullptr);
+    for (int top = 0; top < pixels.height(); top += bandRows) {
+        const int rows = std::min(bandRows, pixels.height() - top);
+        xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FPixmap, gc,
+                      static_cast<std::uint16_t>(pixels.width()), static_cast<std::uint16_t>(rows),
+                      0, static_cast<std::int16_t>(top), 0, 24,
+                      rowBytes * static_cast<std::uint32_t>(rows), pixels.constScanLine(top));
+    }
+    xcb_free_gc(FConnection, gc);
+}
+
+std::uint32_t XRenderSurface::WindowFormat(std::uint32_t window) {
+    if (window == FKnownWindow)
+        return FKnownWindowFormat;
+    ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        FConnection, xcb_get_window_attributes(FConnection, window), nullptr));
+    std::uint32_t format = NoFormat;
+    if (attributes) {
+        const auto found =
+            std::find_if(FFormats.ofVisual.begin(), FFormats.ofVisual.end(),
+                         [&](const auto& entry) { return entry.first == attributes->visual; });
+        if (found != FFormats.ofVisual.end())
+            format = found->second;
+    }
+    FKnownWindow = window;
+    FKnownWindowFormat = format;
+    return format;
+}
