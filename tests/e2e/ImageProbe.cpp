@@ -5,6 +5,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Image.h"
+#include "tests/FillBitmap.h"
 #include "tests/e2e/ProbePattern.h"
 
 #include <QApplication>
@@ -12,20 +13,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <cstring>
-
-namespace {
-
-void Fill(TBitmap& bitmap, const QImage& picture) {
-    bitmap.SetPixelFormat(pf24bit);
-    bitmap.SetWidth(picture.width());
-    bitmap.SetHeight(picture.height());
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(bitmap.ScanLine(y), picture.constScanLine(y),
-                    static_cast<std::size_t>(picture.width()) * 3);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 8) {
@@ -50,12 +37,12 @@ int main(int argc, char** argv) {
     image.SetBounds(ProbeMargin, ProbeMargin, control.width(), control.height());
     image.SetStretch(arguments[5] == QLatin1String("1"));
     TBitmap first;
-    Fill(first, ProbePicture(picture.width(), picture.height(), 0));
+    FillBitmap(first, ProbePicture(picture.width(), picture.height(), 0));
     image.Picture()->Assign(&first);
     window.show();
 
     TBitmap second;
-    Fill(second, ProbePicture(picture.width(), picture.height(), 1));
+    FillBitmap(second, ProbePicture(picture.width(), picture.height(), 1));
     QTimer::singleShot(500, [&] {
         image.Picture()->Assign(&second);
         image.repaint();

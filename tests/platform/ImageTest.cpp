@@ -1,5 +1,6 @@
 #include "platform/Image.h"
 #include "platform/Bitmap.h"
+#include "tests/FillBitmap.h"
 
 #include <QScreen>
 #include <QTest>
@@ -16,16 +17,6 @@ QImage Numbered(int width, int height) {
         for (int x = 0; x < width; ++x)
             picture.setPixel(x, y, qRgb(x * 2 + 1, y * 2 + 1, (x + y) & 0xFF));
     return picture;
-}
-
-// A 24-bit bitmap holding picture's pixels, as the engine leaves its frames.
-void FillBitmap(TBitmap& bitmap, const QImage& picture) {
-    bitmap.SetPixelFormat(pf24bit);
-    bitmap.SetWidth(picture.width());
-    bitmap.SetHeight(picture.height());
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(bitmap.ScanLine(y), picture.constScanLine(y),
-                    static_cast<std::size_t>(picture.width()) * 3);
 }
 
 struct StretchCase {
