@@ -1,7 +1,7 @@
 // The program: the main window over the texture "t128_1.bmp" of the current directory.
 
 #include "app/MainForm.h"
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
 
 int main(int, char** argv) {
     // The command line is not the program's input: Qt gets only the program's name.

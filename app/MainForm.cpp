@@ -1,8 +1,8 @@
 #include "app/MainForm.h"
 
-#include "platform/Application.h"
-#include "platform/Bitmap.h"
-#include "platform/Sleep.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/widgets/Application.h"
 
 #include <QFont>
 #include <QKeyEvent>

@@ -10,9 +10,9 @@
 // run stops.
 
 #include "controls/QorSpinEdit.h"
-#include "platform/Button.h"
-#include "platform/Form.h"
-#include "platform/Image.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Image.h"
 #include "sim/Ripple.h"
 
 class TBitmap;

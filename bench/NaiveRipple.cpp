@@ -1,6 +1,6 @@
 #include "bench/NaiveRipple.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 namespace {
 

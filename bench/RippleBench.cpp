@@ -3,8 +3,8 @@
 // one run. A grid is first rippled by a few hundred passes, so the frames sample a real surface.
 
 #include "bench/NaiveRipple.h"
-#include "platform/Bitmap.h"
-#include "platform/Random.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Random.h"
 #include "sim/Ripple.h"
 #include "sim/RippleReference.h"
 

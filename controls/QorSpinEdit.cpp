@@ -1,7 +1,7 @@
 #include "controls/QorSpinEdit.h"
 
-#include "platform/Exception.h"
-#include "platform/NumberText.h"
+#include "platform/runtime/Exception.h"
+#include "platform/runtime/NumberText.h"
 
 #include <QScopedValueRollback>
 

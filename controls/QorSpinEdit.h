@@ -14,7 +14,7 @@
 // requested value differs from the one before; nothing fires while a stored layout is being
 // applied (TComponent's loading flag).
 
-#include "platform/LabeledEdit.h"
+#include "platform/widgets/LabeledEdit.h"
 
 #include <QString>
 

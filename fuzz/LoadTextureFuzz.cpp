@@ -2,8 +2,8 @@
 // to 24 bits) and one frame sampled from the result, so decoding faults and out-of-range
 // samples both show under the sanitizers. Refusals as "not valid" are expected outcomes.
 
-#include "platform/Bitmap.h"
-#include "platform/Exception.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Exception.h"
 #include "sim/Ripple.h"
 
 #include <QBuffer>

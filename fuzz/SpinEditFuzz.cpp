@@ -7,7 +7,7 @@
 // byte, or two raw doubles), the unit's bytes, then the text as UTF-8.
 
 #include "controls/QorSpinEdit.h"
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 
 #include <QApplication>
 

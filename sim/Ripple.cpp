@@ -1,7 +1,7 @@
 #include "sim/Ripple.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Random.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Random.h"
 
 #include <algorithm>
 #include <cstring>

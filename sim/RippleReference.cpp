@@ -1,6 +1,6 @@
 #include "sim/RippleReference.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 void ReferenceStepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift) {
     const unsigned shift = dampingShift % 32u;

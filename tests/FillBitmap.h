@@ -1,7 +1,7 @@
 #pragma once
 // Test support: a 24-bit bitmap holding a picture's pixels, as the engine leaves its frames.
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
-#include "platform/Application.h"
-#include "platform/Bitmap.h"
-#include "platform/Random.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Random.h"
+#include "platform/widgets/Application.h"
 #include "tests/platform/ErrorBoxWatcher.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "controls/QorSpinEdit.h"
 
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 #include "tests/platform/PrintQString.h"
 
 #include <QLineEdit>

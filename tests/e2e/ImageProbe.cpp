@@ -3,8 +3,8 @@
 // The window "Probe" shows the first probe picture, then the second; once that one is shown
 // the control's own grab is written to GRAB_FILE (PNG). SCALE is Qt's screen scale factor.
 
-#include "platform/Bitmap.h"
-#include "platform/Image.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/widgets/Image.h"
 #include "tests/FillBitmap.h"
 #include "tests/e2e/ProbePattern.h"
 

@@ -2,7 +2,7 @@
 // QApplication: its exception handler, message draining and termination. Linking this file
 // keeps the shared test main out of the program, as the linker then takes no main from it.
 
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
 
 #include <gtest/gtest.h>
 

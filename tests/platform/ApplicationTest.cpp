@@ -1,8 +1,8 @@
-#include "platform/Application.h"
-#include "platform/Button.h"
-#include "platform/Exception.h"
-#include "platform/Form.h"
-#include "platform/LabeledEdit.h"
+#include "platform/widgets/Application.h"
+#include "platform/runtime/Exception.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/LabeledEdit.h"
 #include "tests/platform/ErrorBoxWatcher.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
-#include "platform/Bitmap.h"
-#include "platform/Exception.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Exception.h"
 
 #include <QBuffer>
 #include <QDir>

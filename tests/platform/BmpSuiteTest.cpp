@@ -1,8 +1,8 @@
 // The texture loader over the shared BMP suite: good files decode to their renderings,
 // questionable and bad ones either decode or raise the clean error, never anything else.
 
-#include "platform/Bitmap.h"
-#include "platform/Exception.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Exception.h"
 
 #include <QDir>
 #include <QFile>

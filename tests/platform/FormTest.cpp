@@ -1,5 +1,5 @@
-#include "platform/Form.h"
-#include "platform/Button.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Button.h"
 
 #include <QKeySequence>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "platform/Image.h"
-#include "platform/Bitmap.h"
+#include "platform/widgets/Image.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/FillBitmap.h"
 
 #include <QScreen>

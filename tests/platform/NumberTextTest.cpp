@@ -1,5 +1,5 @@
-#include "platform/NumberText.h"
-#include "platform/Exception.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/Exception.h"
 #include "tests/platform/PrintQString.h"
 
 #include <QLocale>

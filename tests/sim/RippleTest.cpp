@@ -1,6 +1,6 @@
 #include "sim/Ripple.h"
-#include "platform/Bitmap.h"
-#include "platform/Random.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Random.h"
 #include "sim/RippleReference.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // nerilo-frames run as a separate program: its pictures against the engine's own passes,
 // computed here with the plain reference loops, and its exits on bad input.
 
-#include "platform/Bitmap.h"
-#include "platform/Random.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Random.h"
 #include "sim/Ripple.h"
 #include "sim/RippleReference.h"
 

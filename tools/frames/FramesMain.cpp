@@ -5,8 +5,8 @@
 // Exit status: 0 done, 1 the texture could not be loaded or an output not written, 2 bad
 // arguments.
 
-#include "platform/Bitmap.h"
-#include "platform/Exception.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Exception.h"
 #include "sim/Ripple.h"
 
 #include <QFile>

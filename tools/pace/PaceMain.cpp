@@ -11,11 +11,11 @@
 // control as built.
 
 #include "app/MainForm.h"
-#include "platform/Application.h"
-#include "platform/Bitmap.h"
-#include "platform/Image.h"
-#include "platform/Random.h"
-#include "platform/Sleep.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Image.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "platform/XRenderSurface.h"
+#include "platform/widgets/XRenderSurface.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

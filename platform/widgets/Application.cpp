@@ -1,7 +1,7 @@
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
 
-#include "platform/Exception.h"
-#include "platform/Form.h"
+#include "platform/runtime/Exception.h"
+#include "platform/widgets/Form.h"
 
 #include <QClipboard>
 #include <QFileInfo>

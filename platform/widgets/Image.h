@@ -13,8 +13,8 @@
 // the control is grabbed, Qt's painter is used: a stretched picture is enlarged straight into
 // the window's image, or into a kept image that painting copies.
 
-#include "platform/Control.h"
-#include "platform/Picture.h"
+#include "platform/graphics/Picture.h"
+#include "platform/widgets/Control.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "platform/Button.h"
+#include "platform/widgets/Button.h"
 
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
 
 #include <QPointer>
 

@@ -6,7 +6,7 @@
 // after the event's delivery, so that an exception from it reaches the application's handler
 // without unwinding through Qt.
 
-#include "platform/Control.h"
+#include "platform/widgets/Control.h"
 
 #include <QPushButton>
 

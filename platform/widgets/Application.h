@@ -10,7 +10,7 @@
 // Without a usable display the constructor prints one line naming the cause and ends the
 // process with exit code 1, instead of the platform plugin's abort.
 
-#include "platform/Component.h"
+#include "platform/widgets/Component.h"
 
 #include <QApplication>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/Sleep.h"
+#include "platform/runtime/Sleep.h"
 
 #include <chrono>
 #include <thread>

@@ -5,7 +5,7 @@
 // hands itself to TControl's constructor: `class TButton : public QPushButton, public TControl`.
 // Bounds are in the parent's client coordinates, as with QWidget::geometry().
 
-#include "platform/Component.h"
+#include "platform/widgets/Component.h"
 
 class QWidget;
 

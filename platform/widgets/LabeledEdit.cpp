@@ -1,6 +1,6 @@
-#include "platform/LabeledEdit.h"
+#include "platform/widgets/LabeledEdit.h"
 
-#include "platform/Application.h"
+#include "platform/widgets/Application.h"
 
 #include <QEvent>
 #include <QFocusEvent>

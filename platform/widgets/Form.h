@@ -12,8 +12,8 @@
 // the application's message loop ends and the application frees its forms. So a close
 // request made while a handler is still running takes effect once that handler returns.
 
-#include "platform/Color.h"
-#include "platform/Control.h"
+#include "platform/graphics/Color.h"
+#include "platform/widgets/Control.h"
 
 #include <QWidget>
 

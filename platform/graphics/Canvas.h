@@ -1,7 +1,7 @@
 #pragma once
 // TCanvas: drawing on a bitmap's pixels, one pixel at a time.
 
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
 
 class QImage;
 

@@ -1,6 +1,6 @@
-#include "platform/Image.h"
+#include "platform/widgets/Image.h"
 
-#include "platform/XRenderSurface.h"
+#include "platform/widgets/XRenderSurface.h"
 
 #include <QPaintEngine>
 #include <QPaintEvent>

@@ -12,7 +12,7 @@
 // is held while Qt finishes the edit and thrown again once control is back here: from SetText,
 // or, for an edit made by an event, once the application object has finished delivering it.
 
-#include "platform/Control.h"
+#include "platform/widgets/Control.h"
 
 #include <QLabel>
 #include <QLineEdit>

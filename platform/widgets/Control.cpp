@@ -1,4 +1,4 @@
-#include "platform/Control.h"
+#include "platform/widgets/Control.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "platform/NumberText.h"
+#include "platform/runtime/NumberText.h"
 
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
-#include "platform/Application.h"
-#include "platform/Button.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Button.h"
 
 #include <QApplication>
 #include <QCloseEvent>

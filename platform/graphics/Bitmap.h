@@ -5,7 +5,7 @@
 // gives the row as a device-independent bitmap lays it out. The pixels are a QImage: copies
 // share them until either side is drawn on.
 
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QImage>
 #include <QString>

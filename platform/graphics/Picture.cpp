@@ -1,6 +1,6 @@
-#include "platform/Picture.h"
+#include "platform/graphics/Picture.h"
 
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 TPicture::TPicture(std::function<void()> onChange)
     : FOnChange(std::move(onChange)) {}
