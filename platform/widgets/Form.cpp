@@ -3,23 +3,11 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Button.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPalette>
 
 namespace {
-
-bool IsSystemColor(TColor color) {
-    return (static_cast<std::uint32_t>(color) & 0xFF000000u) == 0xFF000000u;
-}
-
-// Forms use the button face; any other system colour stands for the window background.
-QColor ResolveColor(TColor color, const QPalette& palette) {
-    if (!IsSystemColor(color))
-        return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    return palette.color(color == clBtnFace ? QPalette::Button : QPalette::Window);
-}
 
 bool IsArrowOrEnter(int key) {
     switch (key) {
@@ -61,7 +49,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 void TForm::SetColor(TColor color) {
     FColor = color;
     QPalette background = palette();
-    background.setColor(QPalette::Window, ResolveColor(color, QApplication::palette()));
+    background.setColor(QPalette::Window, ColorToQColor(color));
     setPalette(background);
 }
 
