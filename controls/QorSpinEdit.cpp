@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -46,6 +47,63 @@ QString KeepNumberCharacters(const QString& text, QChar separator) {
             kept += c;
     }
     return kept;
+}
+
+// Where the run of ASCII digits from `at` ends.
+qsizetype SkipDigits(const QString& text, qsizetype at) {
+    while (at < text.size() && IsAsciiDigit(text[at]))
+        ++at;
+    return at;
+}
+
+// The scientific form FormatValue writes with Precision -1 ("1.235E0004", "-9.999E-0005"),
+// rewritten as the plain decimal it stands for ("12350", "-0.00009999"), so that the value
+// survives its own text; nullopt for any other text, which the cleaning then deals with.
+// Every read of the value passes here, so it scans by hand rather than through a pattern.
+std::optional<QString> ExpandExponentForm(const QString& number, QChar separator) {
+    const bool isNegative = number.startsWith(u'-');
+    const qsizetype integerStart = isNegative ? 1 : 0;
+    const qsizetype integerEnd = SkipDigits(number, integerStart);
+    if (integerEnd == integerStart)
+        return std::nullopt;
+    qsizetype at = integerEnd;
+    QString digits = number.mid(integerStart, integerEnd - integerStart);
+    if (at < number.size() && number[at] == separator) {
+        const qsizetype fractionEnd = SkipDigits(number, at + 1);
+        if (fractionEnd == at + 1)
+            return std::nullopt;
+        digits += number.mid(at + 1, fractionEnd - at - 1);
+        at = fractionEnd;
+    }
+    if (at >= number.size() || number[at] != u'E')
+        return std::nullopt;
+    ++at;
+    const bool isExponentNegative = at < number.size() && number[at] == u'-';
+    if (isExponentNegative)
+        ++at;
+    const qsizetype exponentEnd = SkipDigits(number, at);
+    if (exponentEnd == at || exponentEnd != number.size())
+        return std::nullopt;
+
+    // Beyond this every digit lies outside a double's range either way (overflow or zero), so
+    // a longer exponent need not be spelled out in zeros.
+    const qsizetype exponentLimit = 400 + digits.size();
+    qsizetype exponent = 0;
+    for (; at < exponentEnd && exponent <= exponentLimit; ++at)
+        exponent = exponent * 10 + (number[at].unicode() - u'0');
+    exponent = std::min(exponent, exponentLimit);
+    if (isExponentNegative)
+        exponent = -exponent;
+
+    const qsizetype pointAt = (integerEnd - integerStart) + exponent;
+    QString plain = isNegative ? QStringLiteral("-") : QString();
+    if (pointAt <= 0)
+        plain += u'0' + QString(separator) + QString(-pointAt, u'0') + digits;
+    else if (pointAt >= digits.size())
+        plain += digits + QString(pointAt - digits.size(), u'0');
+    else
+        plain += digits.left(pointAt) + separator + digits.mid(pointAt);
+    return plain;
 }
 
 int NarrowToInt(std::int64_t value) {
@@ -195,12 +253,16 @@ double TQorSpinEdit::TextToValue(const QString& text) {
     double parsed = 0;
     const bool meansZero = number.isEmpty() || number == u"-";
     if (!meansZero) {
-        number = KeepNumberCharacters(number, separator);
-        if (!number.isEmpty()) {
-            if (number.front() == separator)
-                number.prepend(u'0');
-            if (number.back() == separator)
-                number.append(u'0');
+        if (std::optional<QString> expanded = ExpandExponentForm(number, separator)) {
+            number = *expanded;
+        } else {
+            number = KeepNumberCharacters(number, separator);
+            if (!number.isEmpty()) {
+                if (number.front() == separator)
+                    number.prepend(u'0');
+                if (number.back() == separator)
+                    number.append(u'0');
+            }
         }
         parsed = StrToFloat(number);
     }

@@ -7,8 +7,8 @@
 // passed. Bad input is never reported otherwise.
 //
 // Text format: Precision decimals (0..6, rounded half away from zero, no sign on a value that
-// rounds to zero), or with Precision -1 four significant digits ("12.5", "1.235E0004"); then,
-// with a ValueUnit, one space and the unit ("4.00 cm").
+// rounds to zero), or with Precision -1 four significant digits ("12.5", "1.235E0004", which
+// reads back as 12350); then, with a ValueUnit, one space and the unit ("4.00 cm").
 //
 // OnChange fires once for every change of the text, and once more from SetValue when the
 // requested value differs from the one before; nothing fires while a stored layout is being
@@ -79,8 +79,9 @@ public:
     QString FormatValue(double value) const;
     // The number part of a text: up to the unit, or else up to the first space.
     QString StripValueUnit(const QString& text) const;
-    // Parses text (unit stripped; everything but digits, "-" and the decimal separator dropped)
-    // and clamps it, the lower bound first, writing the bound into the text when it clamps.
+    // Parses text (unit stripped; the scientific form Precision -1 writes is read as it stands,
+    // from any other text everything but digits, "-" and the decimal separator is dropped) and
+    // clamps it, the lower bound first, writing the bound into the text when it clamps.
     // Throws EConvertError when what is left is not a number.
     double TextToValue(const QString& text);
     // Holds a value to MinValue..MaxValue; an empty range (MinValue == MaxValue) holds nothing.

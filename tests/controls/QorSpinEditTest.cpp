@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -183,8 +184,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadRow{"negative_half_truncates_to_zero", Range(-10, 10, 0), "-0.5", -0.5, 0, "-0.5"},
         ReadRow{"negative_truncates_towards_zero", Range(-10, 10, 0), "-1.5", -1.5, -1, "-1.5"},
         ReadRow{"empty_range_reads_its_bound", Range(3, 3, 2), "7", 3, 3, "3.00"},
-        ReadRow{"scientific_text_loses_its_exponent", Range(0, 100000, -1), "1.235E0004", 1.2350004,
-                1, "1.235E0004"},
+        ReadRow{"scientific_keeps_its_exponent", Range(0, 100000, -1), "1.235E0004", 12350, 12350,
+                "1.235E0004"},
+        ReadRow{"scientific_without_fraction", Range(0, 100000, -1), "1E0005", 100000, 100000,
+                "1E0005"},
+        ReadRow{"scientific_below_fixed_notation", Range(0, 1, -1), "9.999E-0005", 9.999e-5, 0,
+                "9.999E-0005"},
+        ReadRow{"scientific_negative", Range(-100000, 0, -1), "-1.235E0004", -12350, -12350,
+                "-1.235E0004"},
+        ReadRow{"scientific_beyond_a_double", Range(0, 100000, -1), "1E9999", 0, 0, "0"},
+        ReadRow{"scientific_below_a_double", Range(0, 1, -1), "1E-9999", 0, 0, "1E-9999"},
+        ReadRow{"scientific_lowercase_is_cleaned", Range(0, 100000, -1), "1e4", 14, 14, "1e4"},
+        ReadRow{"scientific_with_other_text_is_cleaned", Range(0, 100000, -1), "1.5E2x", 1.52, 1,
+                "1.5E2x"},
         ReadRow{"position_held_to_32_bits_above", Range(0, 1e12, 0), "5000000000", 5e9, kIntMax,
                 "5000000000"},
         ReadRow{"position_held_to_32_bits_below", Range(-1e12, 0, 0), "-5000000000", -5e9, kIntMin,
@@ -212,6 +224,31 @@ TEST_F(SpinEdit, InvertedRangeWithUnitSettles) {
     EXPECT_EQ(se.Text(), "100.00 cm");
 }
 
+// With Precision -1 the text holds four significant digits, so a value read back from it reads
+// back the same once more and lies within half a unit of the fourth digit of the value written.
+TEST_F(SpinEdit, ScientificTextSurvivesItsOwnReading) {
+    ProbeSpinEdit se;
+    Range(-1e300, 1e300, -1)(se);
+    for (const double written :
+         {12345.0, 99995.0, 123456789.0, 0.00009999, -0.000012345, 5e-300, -9.87654e299}) {
+        SCOPED_TRACE(written);
+        se.SetValue(written);
+        const double read = se.Value();
+        EXPECT_LE(std::abs(read - written), std::abs(written) * 5e-4);
+        se.SetValue(read);
+        EXPECT_EQ(se.Value(), read);
+    }
+}
+
+TEST_F(SpinEdit, ScientificTextWithAUnitKeepsItsValue) {
+    ProbeSpinEdit se;
+    Range(0, 100000, -1)(se);
+    se.SetValueUnit("cm");
+    se.SetText("12345 cm");
+    EXPECT_EQ(se.Text(), "1.235E0004 cm");
+    EXPECT_EQ(se.Value(), 12350);
+}
+
 TEST_F(SpinEdit, CommaSeparatorDropsTheDot) {
     SetDecimalSeparator(u',');
     ProbeSpinEdit se;
@@ -221,6 +258,9 @@ TEST_F(SpinEdit, CommaSeparatorDropsTheDot) {
     EXPECT_EQ(se.Value(), 4.5);
     se.SetValue(4.25);
     EXPECT_EQ(se.Text(), "4,25");
+    se.SetPrecision(-1);
+    se.SetText("1,235E0001");
+    EXPECT_EQ(se.Value(), 12.35);
 }
 
 // --- Writes: text after a write, then the value read back --------------------------------
@@ -256,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteRow{"empty_range_writes_unclamped", Range(3, 3, 2), [](auto& se) { se.SetValue(7); },
                  "7.00", 3},
         WriteRow{"general_format_scientific", Range(0, 100000, -1),
-                 [](auto& se) { se.SetValue(12345); }, "1.235E0004", 1.2350004},
+                 [](auto& se) { se.SetValue(12345); }, "1.235E0004", 12350},
         WriteRow{"general_format_fixed", Range(0, 100000, -1), [](auto& se) { se.SetValue(12.5); },
                  "12.5", 12.5},
         WriteRow{"unit_after_one_space", WithUnit("cm", 2), [](auto& se) { se.SetValue(4); },
