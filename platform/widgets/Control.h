@@ -1,17 +1,56 @@
 #pragma once
-// TControl: the classic geometry, parent, visibility and redraw requests, given to a QWidget.
+// TControl: the classic geometry, parent, visibility, alignment, redraw requests and posted
+// messages, given to a QWidget.
 //
 // A platform control derives from its Qt widget class first and from TControl second, and
 // hands itself to TControl's constructor: `class TButton : public QPushButton, public TControl`.
-// Bounds are in the parent's client coordinates, as with QWidget::geometry().
+// Bounds are in the parent's client coordinates: the parent widget's contentsRect() is its
+// client area, so a parent with contents margins places its children inside them.
+//
+// Posted messages: PostMessage posts a Qt event to the control's own widget. It is delivered
+// from the application's queue, after the handler that posted it has returned (or inside a
+// ProcessMessages that handler runs), in the order of posting. An event filter that the
+// control makes at its first message takes it to Dispatch, which runs after Qt's delivery under
+// the application object, so that its exceptions reach the application's handler. A control
+// that is freed first drops its pending messages with its widget.
 
 #include "platform/widgets/Component.h"
 
+#include <Qt>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
 class QWidget;
+
+// The modifier keys held during a key or mouse event.
+using TShiftState = Qt::KeyboardModifiers;
+
+// A mouse press or release at (x, y) of the control's client area.
+using TMouseEvent = std::function<void(TComponent* sender, Qt::MouseButton button,
+                                       TShiftState shift, int x, int y)>;
+// A mouse move to (x, y) of the control's client area.
+using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int x, int y)>;
+
+// A numbered message with its two parameters, as a control posts it to itself.
+struct TMessage {
+    unsigned Msg;
+    std::intptr_t WParam;
+    std::intptr_t LParam;
+    std::intptr_t Result;
+};
+
+// The first message number free for a control's private use.
+constexpr unsigned WM_USER = 0x0400;
+
+// alClient fills the parent's client area and follows it when the parent is resized.
+enum TAlign { alNone, alClient };
 
 class TControl : public TComponent {
 public:
     TControl(QWidget& widget, TComponent* owner);
+    ~TControl() override;
 
     int Left() const;
     void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
@@ -27,6 +66,9 @@ public:
     // Every change of position or size goes through here, so controls can lay out children.
     virtual void SetBounds(int left, int top, int width, int height);
 
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign align);
+
     QWidget* Parent() const;
     // A control on a parent shows with it unless Visible was set false.
     void SetParent(QWidget* parent);
@@ -39,10 +81,26 @@ public:
     // Redraw now, before returning.
     void Repaint();
 
+    // Queues the message for Dispatch; returns at once.
+    void PostMessage(unsigned msg, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+
     QWidget& Widget() { return FWidget; }
     const QWidget& Widget() const { return FWidget; }
 
+protected:
+    // Receives the posted messages; the base does nothing with them.
+    virtual void Dispatch(TMessage& message);
+
 private:
+    class TEventWatch;
+
+    TEventWatch& EventWatch();
+    // Fits an alClient control to its parent's client area.
+    void ApplyAlign();
+
     QWidget& FWidget;
     bool FVisible = true;
+    TAlign FAlign = alNone;
+    // Made at the first posted message or alignment.
+    std::unique_ptr<TEventWatch> FEventWatch;
 };

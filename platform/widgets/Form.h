@@ -21,8 +21,6 @@
 #include <map>
 #include <vector>
 
-using TShiftState = Qt::KeyboardModifiers;
-
 // A key-down notification; the handler may set key to 0 to swallow the key.
 using TKeyEvent = std::function<void(TComponent* sender, int& key, TShiftState shift)>;
 

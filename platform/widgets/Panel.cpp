@@ -1,0 +1,54 @@
+#include "platform/widgets/Panel.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace {
+
+constexpr int BevelWidth = 1;
+
+} // namespace
+
+TPanel::TPanel(TComponent* owner)
+    : QFrame(nullptr)
+    , TControl(*this, owner) {
+    // The bevel is drawn here rather than by QFrame, whose frame would claim the contents
+    // margins that the border needs as well.
+    setFrameShape(QFrame::NoFrame);
+    UpdateClientArea();
+}
+
+void TPanel::SetBevelOuter(TBevelCut bevel) {
+    if (bevel == FBevelOuter)
+        return;
+    FBevelOuter = bevel;
+    UpdateClientArea();
+    update();
+}
+
+void TPanel::SetColor(TColor color) {
+    if (color == FColor)
+        return;
+    FColor = color;
+    update();
+}
+
+void TPanel::SetBorderWidth(int width) {
+    if (width == FBorderWidth)
+        return;
+    FBorderWidth = width;
+    UpdateClientArea();
+}
+
+void TPanel::UpdateClientArea() {
+    const int bevel = FBevelOuter == bvNone ? 0 : BevelWidth;
+    const int inset = bevel + FBorderWidth;
+    setContentsMargins(inset, inset, inset, inset);
+}
+
+void TPanel::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorToQColor(FColor));
+    if (FBevelOuter != bvNone)
+        qDrawShadePanel(&painter, rect(), palette(), FBevelOuter == bvLowered, BevelWidth);
+}
