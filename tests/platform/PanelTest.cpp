@@ -1,0 +1,139 @@
+#include "platform/widgets/Panel.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ClientCase {
+    const char* name;
+    TBevelCut bevel;
+    int borderWidth;
+    QRect clientInWidget; // of a 60 x 40 panel
+};
+
+void PrintTo(const ClientCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PanelClientArea : public testing::TestWithParam<ClientCase> {};
+
+TEST_P(PanelClientArea, LiesInsideBevelAndBorderAndPlacesChildrenThere) {
+    const ClientCase& row = GetParam();
+    QWidget form;
+    TPanel panel(nullptr);
+    panel.SetParent(&form);
+    panel.SetBounds(10, 20, 60, 40);
+    panel.SetBevelOuter(row.bevel);
+    panel.SetBorderWidth(row.borderWidth);
+    EXPECT_EQ(panel.ClientWidth(), row.clientInWidget.width());
+    EXPECT_EQ(panel.ClientHeight(), row.clientInWidget.height());
+
+    TPanel child(nullptr);
+    child.SetParent(&panel);
+    child.SetBounds(2, 1, 16, 17);
+    EXPECT_EQ(child.geometry(), QRect(row.clientInWidget.topLeft() + QPoint(2, 1), QSize(16, 17)));
+    EXPECT_EQ(child.Left(), 2);
+    EXPECT_EQ(child.Top(), 1);
+    // The panel itself stands on a parent without margins.
+    EXPECT_EQ(panel.geometry(), QRect(10, 20, 60, 40));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, PanelClientArea,
+    testing::Values(ClientCase{"no_bevel", bvNone, 0, QRect(0, 0, 60, 40)},
+                    ClientCase{"raised", bvRaised, 0, QRect(1, 1, 58, 38)},
+                    ClientCase{"lowered_border_4", bvLowered, 4, QRect(5, 5, 50, 30)},
+                    ClientCase{"border_3_no_bevel", bvNone, 3, QRect(3, 3, 54, 34)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Panel, DefaultsAreARaisedBevelOnTheButtonFace) {
+    TPanel panel(nullptr);
+    EXPECT_EQ(panel.BevelOuter(), bvRaised);
+    EXPECT_EQ(panel.Color(), clBtnFace);
+    EXPECT_EQ(panel.BorderWidth(), 0);
+    EXPECT_EQ(panel.Align(), alNone);
+}
+
+// A popup-like stack: a form, a bordered panel filling it, and a control filling the panel.
+TEST(Panel, ClientAlignedControlsFollowTheirParentsClientArea) {
+    for (const bool alignBeforeParent : {false, true}) {
+        SCOPED_TRACE(alignBeforeParent ? "aligned before it has a parent" : "aligned on parent");
+        QWidget form;
+        form.resize(150, 35);
+        TPanel panel(nullptr);
+        panel.SetBorderWidth(4);
+        if (alignBeforeParent)
+            panel.SetAlign(alClient);
+        panel.SetParent(&form);
+        panel.SetAlign(alClient);
+        TPanel inner(nullptr);
+        inner.SetParent(&panel);
+        inner.SetAlign(alClient);
+        EXPECT_EQ(panel.geometry(), QRect(0, 0, 150, 35));
+        EXPECT_EQ(inner.geometry(), QRect(5, 5, 140, 25));
+
+        // Resized while hidden, the sizes are settled when the form shows.
+        form.resize(35, 150);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_EQ(panel.geometry(), QRect(0, 0, 35, 150));
+        EXPECT_EQ(inner.geometry(), QRect(5, 5, 25, 140));
+
+        form.resize(200, 60);
+        EXPECT_EQ(inner.geometry(), QRect(5, 5, 190, 50));
+        panel.SetBorderWidth(0);
+        EXPECT_EQ(inner.geometry(), QRect(1, 1, 198, 58));
+
+        panel.SetAlign(alNone);
+        form.resize(100, 100);
+        EXPECT_EQ(panel.geometry(), QRect(0, 0, 200, 60));
+    }
+}
+
+QImage Shown(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(Panel, DrawsItsBevelAndResolvesTheColourWhenDrawn) {
+    QWidget form;
+    TPanel panel(nullptr);
+    panel.SetParent(&form);
+    panel.SetBounds(0, 0, 20, 10);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QPalette palette = panel.palette();
+    const QRgb light = palette.color(QPalette::Light).rgb();
+    const QRgb dark = palette.color(QPalette::Dark).rgb();
+    const QRgb face = palette.color(QPalette::Button).rgb();
+
+    struct {
+        TBevelCut bevel;
+        QRgb topLeft, bottomRight;
+    } const bevels[] = {{bvRaised, light, dark}, {bvLowered, dark, light}, {bvNone, face, face}};
+    for (const auto& bevel : bevels) {
+        panel.SetBevelOuter(bevel.bevel);
+        const QImage shown = Shown(panel);
+        EXPECT_EQ(shown.pixel(0, 0), bevel.topLeft) << bevel.bevel;
+        EXPECT_EQ(shown.pixel(19, 9), bevel.bottomRight) << bevel.bevel;
+        EXPECT_EQ(shown.pixel(10, 5), face) << bevel.bevel;
+    }
+
+    const QPalette before = QApplication::palette();
+    QPalette changed = before;
+    changed.setColor(QPalette::Button, QColor(200, 10, 20));
+    QApplication::setPalette(changed);
+    const QRgb changedFace = Shown(panel).pixel(10, 5);
+    QApplication::setPalette(before);
+    EXPECT_EQ(changedFace, qRgb(200, 10, 20));
+
+    panel.SetColor(clOlive);
+    EXPECT_EQ(Shown(panel).pixel(10, 5), qRgb(128, 128, 0));
+}
+
+} // namespace
