@@ -80,10 +80,16 @@ void TUpDown::Press(bool raising) {
     if (pastAnEnd && FWrap)
         after = target > FMax ? FMin : FMax;
     FPosition = after;
-    if (after > before)
-        Click(btNext);
-    else if (after < before)
-        Click(btPrev);
+    if (after == before)
+        return;
+    try {
+        Click(after > before ? btNext : btPrev);
+    } catch (...) {
+        // The error box would open while the arrow is held and take its release, leaving the
+        // arrow down and repeating behind the box.
+        (raising ? FNextArrow : FPrevArrow)->setDown(false);
+        throw;
+    }
 }
 
 void TUpDown::PlaceArrows() {

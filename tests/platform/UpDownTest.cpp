@@ -1,0 +1,172 @@
+#include "platform/widgets/UpDown.h"
+#include "platform/runtime/Exception.h"
+#include "platform/widgets/Application.h"
+#include "tests/platform/ErrorBoxWatcher.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A shown window with an up-down whose clicks are logged with the position they leave.
+class UpDownOnWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(100, 80);
+        upDown->SetParent(&window);
+        upDown->SetBounds(10, 10, 16, 34);
+        upDown->SetOnClick([this](TComponent* sender, TUDBtnType button) {
+            EXPECT_EQ(sender, upDown);
+            log.push_back((button == btNext ? "next " : "prev ") +
+                          std::to_string(upDown->Position()));
+        });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // The middle of the arrow that raises the position (up or right), or of the other one, in
+    // the window's coordinates.
+    QPoint ArrowPoint(bool next) const {
+        const bool vertical = upDown->Orientation() == udVertical;
+        const int w = upDown->width();
+        const int h = upDown->height();
+        const QPoint inUpDown = vertical ? QPoint(w / 2, next ? h / 4 : h * 3 / 4)
+                                         : QPoint(next ? w * 3 / 4 : w / 4, h / 2);
+        return upDown->mapTo(&window, inUpDown);
+    }
+
+    // Presses and releases through the window system, as a user's click arrives.
+    void Press(bool next) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, ArrowPoint(next));
+    }
+
+    QWidget window;
+    TUpDown* upDown = new TUpDown(nullptr);
+    Log log;
+};
+
+struct ClickCase {
+    const char* name;
+    int min, max, position, increment;
+    bool wrap;
+    const char* presses; // '+' on the up arrow, '-' on the down arrow
+    Log expected;
+    int finalPosition;
+};
+
+void PrintTo(const ClickCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UpDownClicks : public UpDownOnWindow, public testing::WithParamInterface<ClickCase> {};
+
+TEST_P(UpDownClicks, ReportTheChangeOfThePosition) {
+    const ClickCase& row = GetParam();
+    // The position first, within the default range 0..100, so that the range may move past it.
+    upDown->SetPosition(row.position);
+    upDown->SetMin(row.min);
+    upDown->SetMax(row.max);
+    upDown->SetIncrement(row.increment);
+    upDown->SetWrap(row.wrap);
+    for (const char* press = row.presses; *press; ++press)
+        Press(*press == '+');
+    EXPECT_EQ(log, row.expected);
+    EXPECT_EQ(upDown->Position(), row.finalPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpDown, UpDownClicks,
+    testing::Values(
+        ClickCase{"plain_up", 0, 100, 50, 1, false, "+", {"next 51"}, 51},
+        ClickCase{"plain_down", 0, 100, 50, 1, false, "-", {"prev 49"}, 49},
+        ClickCase{"up_at_max_stays_silent", 0, 100, 100, 1, false, "+", {}, 100},
+        ClickCase{"down_at_min_stays_silent", 0, 100, 0, 1, false, "-", {}, 0},
+        ClickCase{"up_at_max_wraps_and_reports_prev", 0, 100, 100, 1, true, "+", {"prev 0"}, 0},
+        ClickCase{"down_at_min_wraps_and_reports_next", 0, 100, 0, 1, true, "-", {"next 100"}, 100},
+        ClickCase{"increment_3_stops_on_max", 0, 10, 8, 3, false, "++", {"next 10"}, 10},
+        ClickCase{"increment_3_stops_on_min", 0, 10, 2, 3, false, "-", {"prev 0"}, 0},
+        ClickCase{"increment_3_past_max_wraps_to_min", 0, 10, 8, 3, true, "+", {"prev 0"}, 0},
+        ClickCase{"min_raised_above_the_position", 5, 100, 1, 1, false, "-+", {"next 6"}, 6},
+        ClickCase{"max_lowered_below_the_position", 0, 20, 50, 1, false, "+-", {"prev 19"}, 19},
+        ClickCase{
+            "from_1_down_twice_with_wrap", 0, 100, 1, 1, true, "--", {"prev 0", "next 100"}, 100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpDownOnWindow, HeldArrowRepeatsOneStepAndOneClickEachTime) {
+    upDown->SetMax(3);
+    upDown->SetPosition(1);
+    upDown->SetWrap(true);
+    auto* arrow = qobject_cast<QAbstractButton*>(window.childAt(ArrowPoint(true)));
+    ASSERT_NE(arrow, nullptr);
+    // Under the pointer, as after the release, for the style's hover look.
+    QTest::mouseMove(window.windowHandle(), ArrowPoint(true));
+    const QImage released = arrow->grab().toImage();
+
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, ArrowPoint(true));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return log.size() >= 5; }));
+    EXPECT_NE(arrow->grab().toImage(), released) << "no pressed look while held";
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, ArrowPoint(true));
+    const std::size_t clicksAtRelease = log.size();
+    EXPECT_EQ(Log(log.begin(), log.begin() + 5),
+              (Log{"next 2", "next 3", "prev 0", "next 1", "next 2"}));
+    EXPECT_EQ(arrow->grab().toImage(), released);
+
+    // Longer than the repeat delay: a released arrow repeats no more.
+    QTest::qWait(2 * arrow->autoRepeatDelay());
+    EXPECT_EQ(log.size(), clicksAtRelease);
+}
+
+TEST_F(UpDownOnWindow, OrientationExchangesWidthAndHeightAndTurnsTheArrows) {
+    upDown->SetPosition(50);
+    upDown->SetOrientation(udHorizontal);
+    EXPECT_EQ(upDown->geometry(), QRect(10, 10, 34, 16));
+    upDown->SetOrientation(udHorizontal);
+    EXPECT_EQ(upDown->geometry(), QRect(10, 10, 34, 16));
+    Press(true);
+    Press(false);
+    Press(false);
+    EXPECT_EQ(log, (Log{"next 51", "prev 50", "prev 49"}));
+
+    upDown->SetOrientation(udVertical);
+    EXPECT_EQ(upDown->geometry(), QRect(10, 10, 16, 34));
+    Press(true);
+    EXPECT_EQ(log.back(), "next 50");
+}
+
+TEST_F(UpDownOnWindow, PressLeavesTheKeyboardFocusWhereItIs) {
+    QLineEdit edit(&window);
+    edit.setGeometry(40, 10, 50, 20);
+    edit.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit.setFocus();
+    Press(true);
+    EXPECT_TRUE(edit.hasFocus());
+    EXPECT_EQ(log, (Log{"next 1"}));
+}
+
+TEST_F(UpDownOnWindow, ClickHandlerThatThrowsLeavesTheArrowsUsable) {
+    upDown->SetOnClick([](TComponent*, TUDBtnType) { throw EConvertError("step failed"); });
+    for (int round = 1; round <= 2; ++round) {
+        ShownBox seen;
+        AnswerNextBox(seen);
+        Press(true);
+        EXPECT_TRUE(seen.shown) << "round " << round;
+        EXPECT_EQ(seen.text, QStringLiteral("step failed."));
+    }
+    // The box took the release; the arrow must not stay down and repeat behind it.
+    auto* arrow = qobject_cast<QAbstractButton*>(window.childAt(ArrowPoint(true)));
+    ASSERT_FALSE(arrow->isDown()); // else the repeats would open boxes that no one answers
+    QTest::qWait(2 * arrow->autoRepeatDelay());
+    EXPECT_EQ(upDown->Position(), 2);
+}
+
+} // namespace
