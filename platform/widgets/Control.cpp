@@ -2,10 +2,24 @@
 
 #include "platform/widgets/Application.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+
+int TextHeight(const QFont& font) {
+    return QFontMetrics(font).height();
+}
+
+int SystemTextHeight() {
+    return TextHeight(QApplication::font());
+}
+
+int BorderHeight() {
+    return 1;
+}
 
 namespace {
 
@@ -33,8 +47,8 @@ QPoint ClientOrigin(const QWidget& widget) {
 
 } // namespace
 
-// Watches the control's widget for its posted messages and for a new parent, and, while the
-// control is aligned, its parent for changes of the client area.
+// Watches the control's widget for its posted messages, its left button and a new parent, and,
+// while the control is aligned, its parent for changes of the client area.
 class TControl::TEventWatch : public QObject {
 public:
     explicit TEventWatch(TControl& control)
@@ -63,6 +77,7 @@ protected:
 
 private:
     bool OwnEvent(QEvent& event) {
+        TrackLeftButton(event);
         if (event.type() == QEvent::ParentChange && FControl.FAlign == alClient) {
             WatchParent(FControl.FWidget.parentWidget());
             FControl.ApplyAlign();
@@ -82,13 +97,35 @@ private:
         return true;
     }
 
+    // A press that a child ignored reaches the widget too, as Qt passes it on to the parent;
+    // it did not go down on the control itself.
+    void TrackLeftButton(const QEvent& event) {
+        switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto& mouse = static_cast<const QMouseEvent&>(event);
+            const bool onItself = !FControl.FWidget.childAt(mouse.position().toPoint());
+            if (mouse.button() == Qt::LeftButton && onItself)
+                FControl.FLButtonDown = true;
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton)
+                FControl.FLButtonDown = false;
+            break;
+        default:
+            break;
+        }
+    }
+
     TControl& FControl;
     QPointer<QWidget> FParent;
 };
 
 TControl::TControl(QWidget& widget, TComponent* owner)
     : TComponent(owner)
-    , FWidget(widget) {}
+    , FWidget(widget)
+    , FEventWatch(std::make_unique<TEventWatch>(*this)) {}
 
 TControl::~TControl() = default;
 
@@ -120,7 +157,7 @@ void TControl::SetAlign(TAlign align) {
     if (align == FAlign)
         return;
     FAlign = align;
-    EventWatch().WatchParent(align == alClient ? FWidget.parentWidget() : nullptr);
+    FEventWatch->WatchParent(align == alClient ? FWidget.parentWidget() : nullptr);
     ApplyAlign();
 }
 
@@ -148,6 +185,16 @@ void TControl::SetVisible(bool visible) {
         FWidget.setVisible(visible);
 }
 
+void TControl::SetFocus() {
+    FWidget.setFocus(Qt::OtherFocusReason);
+}
+
+bool TControl::LButtonDown() const {
+    // A release that went elsewhere (the widget was hidden while the button was held) must
+    // not leave the state set.
+    return FLButtonDown && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
 void TControl::Invalidate() {
     FWidget.update();
 }
@@ -157,14 +204,7 @@ void TControl::Repaint() {
 }
 
 void TControl::PostMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
-    EventWatch();
     QCoreApplication::postEvent(&FWidget, new TMessageEvent({msg, wParam, lParam, 0}));
 }
 
 void TControl::Dispatch(TMessage& /*message*/) {}
-
-TControl::TEventWatch& TControl::EventWatch() {
-    if (!FEventWatch)
-        FEventWatch = std::make_unique<TEventWatch>(*this);
-    return *FEventWatch;
-}

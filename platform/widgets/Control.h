@@ -1,6 +1,6 @@
 #pragma once
-// TControl: the classic geometry, parent, visibility, alignment, redraw requests and posted
-// messages, given to a QWidget.
+// TControl: the classic geometry, parent, visibility, alignment, focus, redraw requests and
+// posted messages, given to a QWidget.
 //
 // A platform control derives from its Qt widget class first and from TControl second, and
 // hands itself to TControl's constructor: `class TButton : public QPushButton, public TControl`.
@@ -9,8 +9,8 @@
 //
 // Posted messages: PostMessage posts a Qt event to the control's own widget. It is delivered
 // from the application's queue, after the handler that posted it has returned (or inside a
-// ProcessMessages that handler runs), in the order of posting. An event filter that the
-// control makes at its first message takes it to Dispatch, which runs after Qt's delivery under
+// ProcessMessages that handler runs), in the order of posting. The control's event filter takes
+// it to Dispatch, which runs after Qt's delivery under
 // the application object, so that its exceptions reach the application's handler. A control
 // that is freed first drops its pending messages with its widget.
 
@@ -22,10 +22,15 @@
 #include <functional>
 #include <memory>
 
+class QFont;
 class QWidget;
 
 // The modifier keys held during a key or mouse event.
 using TShiftState = Qt::KeyboardModifiers;
+
+// A key-down or key-up notification with the Qt key code; the handler may set key to 0 to
+// swallow the key.
+using TKeyEvent = std::function<void(TComponent* sender, int& key, TShiftState shift)>;
 
 // A mouse press or release at (x, y) of the control's client area.
 using TMouseEvent = std::function<void(TComponent* sender, Qt::MouseButton button,
@@ -43,6 +48,14 @@ struct TMessage {
 
 // The first message number free for a control's private use.
 constexpr unsigned WM_USER = 0x0400;
+
+// The height of text in a font: its ascent plus its descent, in pixels.
+int TextHeight(const QFont& font);
+// The same for the screen's default font, the application's (QApplication::font()).
+int SystemTextHeight();
+// The height of a thin window border. Qt has no such metric; a classic desktop draws it one
+// pixel high, and a sunken edit frame is two of them.
+int BorderHeight();
 
 // alClient fills the parent's client area and follows it when the parent is resized.
 enum TAlign { alNone, alClient };
@@ -76,6 +89,13 @@ public:
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
 
+    // Gives the control the keyboard focus (at once if its window is active, else when it
+    // becomes active).
+    void SetFocus();
+    // Whether the left mouse button went down on this control itself, not on one of its
+    // children, and is still held.
+    bool LButtonDown() const;
+
     // Redraw at the next paint.
     void Invalidate();
     // Redraw now, before returning.
@@ -94,13 +114,12 @@ protected:
 private:
     class TEventWatch;
 
-    TEventWatch& EventWatch();
     // Fits an alClient control to its parent's client area.
     void ApplyAlign();
 
     QWidget& FWidget;
     bool FVisible = true;
     TAlign FAlign = alNone;
-    // Made at the first posted message or alignment.
+    bool FLButtonDown = false;
     std::unique_ptr<TEventWatch> FEventWatch;
 };

@@ -21,9 +21,6 @@
 #include <map>
 #include <vector>
 
-// A key-down notification; the handler may set key to 0 to swallow the key.
-using TKeyEvent = std::function<void(TComponent* sender, int& key, TShiftState shift)>;
-
 class TForm : public QWidget, public TControl {
 public:
     explicit TForm(TComponent* owner);
