@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 
 TBoundLabel::TBoundLabel(TLabeledEdit& edit)
     : TControl(*this, &edit)
@@ -86,6 +88,18 @@ void TLabeledEdit::CMEnter() {
 
 void TLabeledEdit::CMExit() {}
 
+void TLabeledEdit::KeyDown(int& /*key*/, TShiftState /*shift*/) {}
+
+void TLabeledEdit::KeyPress(QChar& /*key*/) {}
+
+void TLabeledEdit::WMCut() {
+    cut();
+}
+
+void TLabeledEdit::WMPaste() {
+    paste();
+}
+
 bool TLabeledEdit::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange && FEditLabel) {
         FEditLabel->SetParent(parentWidget());
@@ -135,6 +149,38 @@ void TLabeledEdit::focusOutEvent(QFocusEvent* event) {
         CMExit();
     }
     QLineEdit::focusOutEvent(event);
+}
+
+void TLabeledEdit::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    KeyDown(key, event->modifiers());
+    if (key == 0)
+        return;
+    if (event->matches(QKeySequence::Cut)) {
+        WMCut();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        WMPaste();
+        return;
+    }
+    const QString typed = event->text();
+    const bool isTyping = !typed.isEmpty() && typed.front().isPrint();
+    if (!isTyping) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QString kept;
+    for (QChar character : typed) {
+        KeyPress(character);
+        if (!character.isNull())
+            kept += character;
+    }
+    if (kept.isEmpty())
+        return;
+    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
+                       static_cast<ushort>(event->count()));
+    QLineEdit::keyPressEvent(&filtered);
 }
 
 void TLabeledEdit::TextChanged(const QString& text) {

@@ -24,6 +24,9 @@
 
 class TLabeledEdit;
 
+// A typed character; the handler may set key to QChar() to drop it.
+using TKeyPressEvent = std::function<void(TComponent* sender, QChar& key)>;
+
 // The caption label of a TLabeledEdit. SetCaption sizes it to its caption, SetBounds sets its
 // size; where it stands is always decided by the edit, so SetBounds ignores left and top.
 class TBoundLabel : public QLabel, public TControl {
@@ -88,10 +91,23 @@ protected:
     virtual void CMEnter();
     virtual void CMExit();
 
+    // Every key pressed in the edit reaches KeyDown first; setting key to 0 swallows it, and
+    // its characters are not typed. Every character then typed, also each one an input method
+    // commits, passes KeyPress on its own; setting it to QChar() drops it from the edit.
+    virtual void KeyDown(int& key, TShiftState shift);
+    virtual void KeyPress(QChar& key);
+    // Every cut and every paste, whatever the user did to ask for it, passes here; the base
+    // carries out the one asked for (a paste inserts the clipboard's text, the selection's or
+    // the dropped text, whichever was asked). An override that does not call the base refuses
+    // it.
+    virtual void WMCut();
+    virtual void WMPaste();
+
     bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TBoundLabel;

@@ -259,3 +259,48 @@ TEST_F(FocusedEdit, SwitchingWindowsNeitherEntersNorExits) {
 }
 
 } // namespace
+
+namespace {
+
+// Drops "x" as it is typed, swallows F2 and refuses every paste.
+class FilterEdit : public TLabeledEdit {
+public:
+    using TLabeledEdit::TLabeledEdit;
+    std::vector<int> keys;
+
+protected:
+    void KeyDown(int& key, TShiftState shift) override {
+        keys.push_back(key);
+        if (key == Qt::Key_F2)
+            key = 0;
+        TLabeledEdit::KeyDown(key, shift);
+    }
+    void KeyPress(QChar& key) override {
+        if (key == u'x')
+            key = QChar();
+    }
+    void WMPaste() override {}
+};
+
+TEST(LabeledEdit, TypedKeysPassKeyDownThenKeyPressAndPastesPassWMPaste) {
+    FilterEdit edit(nullptr);
+    QTest::keyClicks(&edit, "1x2");
+    EXPECT_EQ(edit.Text(), "12");
+    EXPECT_EQ(edit.keys, (std::vector<int>{Qt::Key_1, Qt::Key_X, Qt::Key_2}));
+
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_F2);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Text(), "");
+
+    edit.SetText("12");
+    QGuiApplication::clipboard()->setText("99");
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.Text(), "12");
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.Text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12");
+}
+
+} // namespace
