@@ -1,6 +1,33 @@
 #include "platform/graphics/Canvas.h"
 
+#include "platform/graphics/Bitmap.h"
+
 #include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QRgb ToQRgb(TColor color) {
+    const TColor rgb = ColorToRGB(color);
+    return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+// The part of rect that lies in the picture.
+TRect Clipped(const TRect& rect, const QImage& image) {
+    return Rect(std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, image.width()),
+                std::min(rect.Bottom, image.height()));
+}
+
+void Fill(QImage& image, const TRect& rect, QRgb rgb) {
+    const TRect area = Clipped(rect, image);
+    for (int y = area.Top; y < area.Bottom; ++y)
+        for (int x = area.Left; x < area.Right; ++x)
+            image.setPixel(x, y, rgb);
+}
+
+} // namespace
 
 TColor TCanvas::Pixels(int x, int y) const {
     if (!FImage.valid(x, y))
@@ -15,4 +42,84 @@ void TCanvas::SetPixels(int x, int y, TColor color) {
     if (color == clInvalid)
         color = clBlack;
     FImage.setPixel(x, y, qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+    Fill(FImage, rect, ToQRgb(FBrush.Color()));
+}
+
+void TCanvas::FrameRect(const TRect& rect) {
+    if (rect.IsEmpty())
+        return;
+    const QRgb rgb = ToQRgb(FBrush.Color());
+    Fill(FImage, Rect(rect.Left, rect.Top, rect.Right, rect.Top + 1), rgb);
+    Fill(FImage, Rect(rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom), rgb);
+    Fill(FImage, Rect(rect.Left, rect.Top, rect.Left + 1, rect.Bottom), rgb);
+    Fill(FImage, Rect(rect.Right - 1, rect.Top, rect.Right, rect.Bottom), rgb);
+}
+
+void TCanvas::MoveTo(int x, int y) {
+    FPenX = x;
+    FPenY = y;
+}
+
+void TCanvas::LineTo(int x, int y) {
+    const int dx = x - FPenX;
+    const int dy = y - FPenY;
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const int steps = alongX ? std::abs(dx) : std::abs(dy);
+    const int across = alongX ? dy : dx;
+    const int directionAlong = (alongX ? dx : dy) < 0 ? -1 : 1;
+    const int directionAcross = across < 0 ? -1 : 1;
+    const int width = std::max(FPen.Width(), 1);
+    const int firstBand = -(width - 1) / 2;
+    const QRgb rgb = ToQRgb(FPen.Color());
+    for (int step = 0; step < steps; ++step) {
+        // step * across / steps, rounded with halves towards the end point.
+        const auto exact = 2LL * step * std::abs(across) + steps;
+        const int offsetAcross = directionAcross * static_cast<int>(exact / (2LL * steps));
+        const int offsetAlong = directionAlong * step;
+        for (int band = firstBand; band < firstBand + width; ++band) {
+            const int px = FPenX + (alongX ? offsetAlong : offsetAcross + band);
+            const int py = FPenY + (alongX ? offsetAcross + band : offsetAlong);
+            if (FImage.valid(px, py))
+                FImage.setPixel(px, py, rgb);
+        }
+    }
+    MoveTo(x, y);
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& canvas, const TRect& source) {
+    if (dest.IsEmpty())
+        return;
+    if (FCopyMode == cmBlackness) {
+        Fill(FImage, dest, qRgb(0, 0, 0));
+        return;
+    }
+    if (source.IsEmpty())
+        return;
+    // A shared copy: writing to this picture then detaches it, so a copy of a canvas onto
+    // itself reads the pixels as they were before it began.
+    const QImage from = canvas.FImage;
+    const TRect area = Clipped(dest, FImage);
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const int sourceY =
+            source.Top + static_cast<int>(1LL * (y - dest.Top) * source.Height() / dest.Height());
+        for (int x = area.Left; x < area.Right; ++x) {
+            const int sourceX = source.Left + static_cast<int>(1LL * (x - dest.Left) *
+                                                               source.Width() / dest.Width());
+            if (!from.valid(sourceX, sourceY))
+                continue;
+            QRgb pixel = from.pixel(sourceX, sourceY);
+            if (FCopyMode == cmSrcInvert)
+                pixel = qRgb(0, 0, 0) | ((pixel ^ FImage.pixel(x, y)) & RGB_MASK);
+            FImage.setPixel(x, y, pixel);
+        }
+    }
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+    const int width = bitmap.Width();
+    const int height = bitmap.Height();
+    CopyRect(Rect(x, y, x + width, y + height), *bitmap.Canvas(), Rect(0, 0, width, height));
 }
