@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <typeinfo>
 
 class Exception : public std::exception {
 public:
@@ -34,7 +35,20 @@ class EInvalidGraphic : public Exception {
     using Exception::Exception;
 };
 
-// A checked cast that failed: "Invalid class typecast"
+// A checked cast that failed: "Invalid class typecast: <class of the object> is not a <asked>"
 class EInvalidCast : public Exception {
     using Exception::Exception;
 };
+
+[[noreturn]] void RaiseInvalidCast(const std::type_info& actual, const std::type_info& asked);
+
+// The library's type test: object as a TClass, or EInvalidCast when it is not one. Like the
+// classic "as", no object at all passes as no object.
+template <class TClass, class TObject> TClass* CheckedCast(TObject* object) {
+    if (!object)
+        return nullptr;
+    auto* const cast = dynamic_cast<TClass*>(object);
+    if (!cast)
+        RaiseInvalidCast(typeid(*object), typeid(TClass));
+    return cast;
+}
