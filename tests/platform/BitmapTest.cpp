@@ -98,7 +98,7 @@ TEST_F(BitmapFile, FileThatCannotBeOpenedNamesItsFullPathAndTheReason) {
     EXPECT_THROW(TBitmap().LoadFromFile("t128_1.bmp"), EFOpenError);
 
     EXPECT_EQ(MessageOfLoading(folder.path()),
-              QStringLiteral("Cannot open file \"%1\". file to open is a directory")
+              QStringLiteral("Cannot open file \"%1\". Is a directory")
                   .arg(folder.path())
                   .toStdString());
 }
