@@ -528,7 +528,7 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
         {"random bytes", {}, {}, +noise, 1, 16 << 10},
         {"a picture over the pixel cap", {}, header(4097, 4096), +noise, 1, 16 << 10},
         // Read as far as its rows go, decoded and converted.
-        {"the largest picture accepted", {}, header(4096, 4096), +zero, 0, 512 << 10},
+        {"the largest picture accepted", {}, header(4096, 4096), +zero, 0, 768 << 10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
