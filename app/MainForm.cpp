@@ -103,7 +103,7 @@ void TForm1::Animate() {
         TextureBitmap = nullptr;
     });
     TextureBitmap = new TBitmap;
-    TextureBitmap->LoadFromFile(QString::fromLatin1(TextureFileName));
+    TextureBitmap->LoadFromFile(QString::fromLatin1(TextureFileName), fkRegularOnly);
     TextureBitmap->SetPixelFormat(pf24bit);
     OutputBitmap = new TBitmap;
     OutputBitmap->SetPixelFormat(pf24bit);

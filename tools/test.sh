@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the optimised build (unit, widget and end-to-end tests),
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing run, and
+# texture loading under valgrind's memcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,10 @@ for preset in fuzz sanitize default; do
     echo "== $preset: tests"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# The texture loader over the BMP suite under memcheck: any use of a pixel that the file never
+# set is an error, even where two decodes happen to agree. A few seconds.
+echo "== memcheck: texture loading"
+valgrind --quiet --error-exitcode=1 --track-origins=yes \
+    build/default/tests/platform/platform-tests \
+    --gtest_filter='BmpSuite.*:BitmapStream.PixelsTheFileLeavesUnsetAreDefined'

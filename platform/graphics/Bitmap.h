@@ -11,16 +11,25 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QIODevice;
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
+
+// Which files LoadFromFile reads. fkAny waits for a pipe's writer as any reader does;
+// fkRegularOnly reads regular files (through symbolic links) and never makes its caller wait,
+// so a window can use it.
+enum TFileKinds { fkAny, fkRegularOnly };
 
 class TBitmap {
 public:
     // Larger pictures are refused as not valid: the renderer samples at most 256 x 256 pixels,
     // and the cap keeps a hostile header from costing more than 64 MB in any pixel format.
     static constexpr std::int64_t MaxPixels = std::int64_t{4096} * 4096;
+    // The most a file read as a bitmap can need: the largest headers, bit masks and palette,
+    // then MaxPixels at 32 bits.
+    static constexpr std::int64_t MaxFileBytes = 14 + 124 + 16 + 256 * 4 + 4 * MaxPixels;
 
     TBitmap();
 
@@ -43,14 +52,23 @@ public:
     TCanvas* Canvas() { return &FCanvas; }
     const TCanvas* Canvas() const { return &FCanvas; }
 
-    // Raises EFOpenError ("Cannot open file "<full path>". <reason>") when the file cannot be
-    // opened, then reads it as LoadFromStream does.
-    void LoadFromFile(const QString& fileName);
-    // Reads a Windows bitmap file of any depth from the stream's current position to its end.
-    // Raises EInvalidGraphic ("Bitmap image is not valid") when the data does not begin with
-    // "BM", when its header claims more than MaxPixels or more pixel bytes than the data
-    // holds, or when the decoder refuses it. No data at all loads as an empty picture.
-    void LoadFromStream(QIODevice& stream);
+    // Raises EFOpenError ("Cannot open file "<full path>". <system's reason>") when the file
+    // cannot be opened or is a directory, and EInvalidGraphic when kinds is fkRegularOnly and
+    // the file is a FIFO, socket or device; then reads it as LoadFromStream does.
+    void LoadFromFile(const QString& fileName, TFileKinds kinds = fkAny);
+    // Reads a Windows bitmap file of any depth from the stream's current position, no further
+    // than its headers say the picture needs: bytes after that stay unread, and a stream that
+    // does not begin with "BM" is refused after its first two bytes. Raises EInvalidGraphic
+    // ("Bitmap image is not valid") for such a stream, when the header claims more than
+    // MaxPixels, more bytes than MaxFileBytes or more pixel bytes than the stream holds, or
+    // when the decoder refuses it. No data at all loads as an empty picture.
+    //
+    // Pixels that a run-length picture leaves unset (an early end, a jump, a cut file) are
+    // black, or the palette's first colour when the palette has all 256 entries.
+    // scribble, when given, runs on the decoder's image before the loader defines its pixels:
+    // the fuzz target writes patterns there to show that nothing of what that memory held
+    // reaches the picture.
+    void LoadFromStream(QIODevice& stream, const std::function<void(QImage&)>& scribble = {});
 
     // One row of pixels to write into; detaches the row from any picture sharing it.
     std::uint8_t* ScanLine(int row) { return FImage.scanLine(row); }

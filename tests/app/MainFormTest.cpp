@@ -14,9 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -399,4 +406,36 @@ TEST_F(MainFormTest, EmptyTextureFileShowsBlackInsideTheWhiteFrame) {
             ASSERT_EQ(frame.pixel(x, y), onFrame ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
                 << x << ", " << y;
         }
+}
+
+// The window never waits on its texture: a FIFO without a writer is not valid at once.
+TEST_F(MainFormTest, FifoAsTextureIsNotValidWithoutWaiting) {
+    QFile::remove(TextureFileName);
+    ASSERT_EQ(::mkfifo(TextureFileName, 0600), 0);
+    // Should the click wait in open() all the same, a writer comes after 10 s and lets it end.
+    std::atomic<bool> isClickDone{false};
+    std::atomic<bool> wasRescued{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 1000 && !isClickDone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        while (!isClickDone) {
+            const int writer = ::open(TextureFileName, O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                wasRescued = true;
+                (void)!::write(writer, "GIF89a", 6);
+                ::close(writer);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    ShownBox seen;
+    AnswerNextBox(seen);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    isClickDone = true;
+    rescue.join();
+    EXPECT_FALSE(wasRescued) << "the window waited for a writer";
+    EXPECT_EQ(seen.text, QStringLiteral("Bitmap image is not valid."));
+    EXPECT_EQ(TextureBitmap, nullptr);
 }

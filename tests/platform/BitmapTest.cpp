@@ -8,9 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -97,10 +106,9 @@ TEST_F(BitmapFile, FileThatCannotBeOpenedNamesItsFullPathAndTheReason) {
                   .toStdString());
     EXPECT_THROW(TBitmap().LoadFromFile("t128_1.bmp"), EFOpenError);
 
-    EXPECT_EQ(MessageOfLoading(folder.path()),
-              QStringLiteral("Cannot open file \"%1\". file to open is a directory")
-                  .arg(folder.path())
-                  .toStdString());
+    EXPECT_EQ(
+        MessageOfLoading(folder.path()),
+        QStringLiteral("Cannot open file \"%1\". Is a directory").arg(folder.path()).toStdString());
 }
 
 TEST_F(BitmapFile, ZeroLengthFileLoadsAsAnEmptyPicture) {
@@ -230,6 +238,243 @@ TEST_F(BitmapFile, HostileOrBrokenFilesAreNotValid) {
         EXPECT_EQ(MessageOfLoading(Write("hostile.bmp", row.data)), "Bitmap image is not valid")
             << row.name;
     EXPECT_THROW(TBitmap().LoadFromFile(Write("text.bmp", "text")), EInvalidGraphic);
+}
+
+namespace {
+
+// An endless stream: the given start, then the same byte for ever. It counts what is taken.
+class TEndlessStream : public QIODevice {
+public:
+    TEndlessStream(QByteArray start, char filler)
+        : FStart(std::move(start))
+        , FFiller(filler) {
+        // Unbuffered: what is taken is what the loader asked for.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    std::int64_t Taken() const { return FTaken; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        for (qint64 i = 0; i < maxSize; ++i, ++FTaken)
+            data[i] = FTaken < FStart.size() ? FStart[FTaken] : FFiller;
+        return maxSize;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray FStart;
+    char FFiller;
+    qsizetype FTaken = 0;
+};
+
+} // namespace
+
+// The read stops where the headers say the picture ends; a stream that is no bitmap, or one
+// over the cap, costs only its first bytes.
+TEST(BitmapStream, ReadsNoFurtherThanThePictureNeeds) {
+    const auto headerOf = [](auto change) {
+        TBmpFields fields;
+        change(fields);
+        fields.pixelBytes = 0;
+        return MakeBmp(fields);
+    };
+    struct Row {
+        const char* name;
+        QByteArray start;
+        char filler;
+        bool isValid;
+        std::int64_t taken;
+    };
+    const std::vector<Row> rows{
+        {"zeros", {}, '\0', false, 2},
+        {"random-looking bytes", QByteArray::fromHex("8f3a"), '\x5c', false, 2},
+        {"the signature, then nothing useful", "BM", '\0', false, 14 + 36},
+        {"a 3 x 2 picture with more after it", headerOf([](TBmpFields& f) { f.width = 3; }), '\x7f',
+         true, 14 + 40 + 2 * 12},
+        {"the largest 32-bit picture", headerOf([](TBmpFields& f) {
+             f.width = f.height = 4096;
+             f.bitCount = 32;
+         }),
+         '\0', true, 14 + 40 + TBitmap::MaxPixels * 4},
+        {"one pixel over the cap", headerOf([](TBmpFields& f) {
+             f.width = 4097;
+             f.height = 4096;
+         }),
+         '\0', false, 14 + 36},
+        // Two bytes a pixel, two for each row's end and two for the picture's.
+        {"run-length rows of zeros", headerOf([](TBmpFields& f) {
+             f.width = f.height = 16;
+             f.bitCount = 8;
+             f.compression = 1;
+             f.colorsUsed = 256;
+         }),
+         '\0', true, 14 + 40 + 1024 + 2 * (256 + 16 + 1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TEndlessStream stream(row.start, row.filler);
+        TBitmap bitmap;
+        bool isValid = true;
+        try {
+            bitmap.LoadFromStream(stream);
+        } catch (const EInvalidGraphic&) {
+            isValid = false;
+        }
+        EXPECT_EQ(isValid, row.isValid);
+        EXPECT_EQ(stream.Taken(), row.taken);
+    }
+}
+
+namespace {
+
+// A 16 x 16 run-length picture whose palette's first colour is not black.
+struct TRleFile {
+    int bitCount = 8;
+    std::uint32_t colorsUsed = 16;
+    QByteArray runs;
+    std::int64_t pixelOffset = -1;
+};
+
+// Palette entry 0 below, stored blue, green, red.
+const TColor FirstColour = RGBToColor(0x56, 0x34, 0x12);
+
+QByteArray MakeRle(const TRleFile& file) {
+    TBmpFields fields;
+    fields.width = fields.height = 16;
+    fields.bitCount = static_cast<std::uint16_t>(file.bitCount);
+    fields.compression = file.bitCount == 8 ? 1 : 2;
+    fields.colorsUsed = file.colorsUsed;
+    fields.pixelBytes = 0;
+    fields.pixelOffset = file.pixelOffset;
+    QByteArray data = MakeBmp(fields);
+    data.replace(14 + 40, 3, QByteArray::fromHex("123456"));
+    return data + QByteArray::fromHex(file.runs);
+}
+
+// The palette's entry i is i in every channel, save entry 0.
+TColor Grey(int index) {
+    return RGBToColor(index, index, index);
+}
+
+// The 24-bit picture, the decoder's memory holding the given byte before the load.
+QImage LoadOver(const QByteArray& data, int pattern) {
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TBitmap bitmap;
+    bitmap.LoadFromStream(buffer, [pattern](QImage& image) {
+        std::memset(image.bits(), pattern, static_cast<std::size_t>(image.sizeInBytes()));
+    });
+    bitmap.SetPixelFormat(pf24bit);
+    return bitmap.Image();
+}
+
+} // namespace
+
+// Pixels a run-length file leaves unset are black, or the palette's first colour when a full
+// palette leaves no index for black; never what the memory held.
+TEST(BitmapStream, PixelsTheFileLeavesUnsetAreDefined) {
+    struct Row {
+        const char* name;
+        TRleFile file;
+        TColor unset;
+        // The pixels the file sets, rows counted from the top.
+        std::function<std::optional<TColor>(int x, int y)> set;
+    };
+    const auto none = [](int, int) {
+        return std::optional<TColor>();
+    };
+    const std::vector<Row> rows{
+        {"end of the picture at once, 16 colours", {8, 16, "0001"}, clBlack, none},
+        {"end of the picture at once, 256 colours", {8, 256, "0001"}, FirstColour, none},
+        {"one row, then the end",
+         {8, 16, "1005 0000 0001"},
+         clBlack,
+         [](int, int y) {
+             return y == 15 ? std::optional(Grey(5)) : std::nullopt;
+         }},
+        {"a jump over pixels",
+         {8, 256, "0402 0002 0401 0403 0001"},
+         FirstColour,
+         [](int x, int y) {
+             if (y == 15 && x < 4)
+                 return std::optional(Grey(2));
+             if (y == 14 && x >= 8 && x < 12)
+                 return std::optional(Grey(3));
+             return std::optional<TColor>();
+         }},
+        {"cut after a row",
+         {8, 16, "1007 0000"},
+         clBlack,
+         [](int, int y) {
+             return y == 15 ? std::optional(Grey(7)) : std::nullopt;
+         }},
+        {"pixels offset past the end", {8, 16, "0001", 4000}, clBlack, none},
+        {"4 bits, cut after a row",
+         {4, 16, "1023 0000"},
+         clBlack,
+         [](int x, int y) {
+             return y == 15 ? std::optional(Grey(x % 2 == 0 ? 2 : 3)) : std::nullopt;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray data = MakeRle(row.file);
+        const QImage overZeros = LoadOver(data, 0x00);
+        const QImage overOnes = LoadOver(data, 0xFF);
+        ASSERT_EQ(overZeros.size(), QSize(16, 16));
+        EXPECT_EQ(overZeros, overOnes);
+        TBitmap bitmap;
+        QByteArray copy = data;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        bitmap.LoadFromStream(buffer);
+        bitmap.SetPixelFormat(pf24bit);
+        EXPECT_EQ(bitmap.Image(), overZeros);
+        int wrong = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const TColor expected = row.set(x, y).value_or(row.unset);
+                const TColor actual = bitmap.Canvas()->Pixels(x, y);
+                if (actual != expected && wrong++ < 4)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << actual
+                                  << " instead of " << expected;
+            }
+    }
+}
+
+// What the window uses: never waits, so anything but a regular file is not valid at once.
+TEST_F(BitmapFile, RegularOnlyRefusesFifosAndDevicesWithoutWaiting) {
+    const QString fifo = folder.filePath("fifo.bmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString linkToFifo = folder.filePath("link-to-fifo.bmp");
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+    for (const QString& path : {fifo, linkToFifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        auto message = std::async(std::launch::async, [path] {
+            try {
+                TBitmap().LoadFromFile(path, fkRegularOnly);
+            } catch (const Exception& error) {
+                return error.Message().toStdString();
+            }
+            return std::string("(loaded)");
+        });
+        if (message.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "still waiting after 10 s";
+            // A writer lets the waiting open go on, so the test can end.
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            ::close(writer);
+        }
+        EXPECT_EQ(message.get(), "Bitmap image is not valid");
+    }
+    // A link to a regular file is read as the file.
+    const QString picture = Write("picture.bmp", MakeBmp({}));
+    ASSERT_TRUE(QFile::link(picture, folder.filePath("link.bmp")));
+    TBitmap bitmap;
+    bitmap.LoadFromFile(folder.filePath("link.bmp"), fkRegularOnly);
+    EXPECT_EQ(bitmap.Width(), 2);
 }
 
 TEST(BitmapStream, ReadsFromTheCurrentPosition) {

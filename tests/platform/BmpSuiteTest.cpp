@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -34,23 +36,49 @@ QStringList FilesOf(const QString& folder) {
     return QDir(SuiteFolder + "/" + folder).entryList({"*.bmp"}, QDir::Files, QDir::Name);
 }
 
-// Decodes the file the way the program does and reads every pixel back, so that a bad
-// decode shows under the sanitizers; true when it decoded.
-bool LoadsOrIsNotValid(const QString& path) {
+// The file as the program loads it, converted to 24 bits, or a null image when it is not valid.
+QImage Load(const QString& path) {
     TBitmap bitmap;
     try {
         bitmap.LoadFromFile(path);
     } catch (const EInvalidGraphic& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Bitmap image is not valid"));
-        return false;
+        return {};
     }
-    bitmap.SetPixelFormat(pf24bit);
-    std::uint32_t checksum = 0;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            checksum += static_cast<std::uint32_t>(bitmap.Canvas()->Pixels(x, y));
     EXPECT_FALSE(bitmap.Empty());
-    (void)checksum;
+    bitmap.SetPixelFormat(pf24bit);
+    return bitmap.Image();
+}
+
+// The same over a decoder's image whose memory holds a pattern before the load.
+QImage LoadOverPattern(const QString& path, std::uint8_t pattern) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    TBitmap bitmap;
+    bitmap.LoadFromStream(file, [pattern](QImage& image) {
+        std::memset(image.bits(), pattern, static_cast<std::size_t>(image.sizeInBytes()));
+    });
+    bitmap.SetPixelFormat(pf24bit);
+    return bitmap.Image();
+}
+
+// Decodes the file the way the program does; true when it decoded. A decoded picture must
+// not depend on what the decoder's memory held: every pixel is compared with two loads over
+// patterns, which also makes a read of a pixel the file never set show under memcheck.
+bool LoadsOrIsNotValid(const QString& path) {
+    const QImage loaded = Load(path);
+    if (loaded.isNull())
+        return false;
+    for (const std::uint8_t pattern : {0x00, 0xA5}) {
+        const QImage overPattern = LoadOverPattern(path, pattern);
+        EXPECT_EQ(overPattern.size(), loaded.size());
+        bool isSame = overPattern.size() == loaded.size();
+        for (int y = 0; isSame && y < loaded.height(); ++y)
+            isSame = std::memcmp(loaded.constScanLine(y), overPattern.constScanLine(y),
+                                 static_cast<std::size_t>(3 * loaded.width())) == 0;
+        EXPECT_TRUE(isSame) << "the picture differs over a decoder image filled with "
+                            << int{pattern};
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "sim/RippleReference.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -14,7 +15,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,6 +75,117 @@ testing::AssertionResult ShowsFrame(const QString& path, const QImage& frame, in
                 return testing::AssertionFailure()
                        << path.toStdString() << " differs at " << x << ", " << y;
     return testing::AssertionSuccess();
+}
+
+// A run of the tool started by hand, for what QProcess cannot give: arguments that are not
+// text, a file-size limit, a pipe as standard input, and the peak memory of the child.
+struct TSpawn {
+    std::vector<QByteArray> arguments; // after the program's name
+    QString directory;                 // the child's current directory
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    // Writes the child's standard input until the write fails; none: /dev/null.
+    std::function<void(int descriptor)> feed;
+    // The child is killed when its resident memory grows past this.
+    std::int64_t memoryCapKb = 4 << 20;
+};
+
+struct TSpawned {
+    int exitCode = -1; // -1: killed or crashed
+    bool isOverCap = false;
+    std::int64_t peakKb = 0;
+    std::string err;
+};
+
+std::string ReadText(const QString& path) {
+    std::ifstream file(path.toStdString());
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::int64_t ResidentKb(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    std::int64_t size = 0;
+    std::int64_t resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TSpawned Spawn(const TSpawn& spawn) {
+    std::vector<QByteArray> arguments{NERILO_FRAMES_PROGRAM};
+    arguments.insert(arguments.end(), spawn.arguments.begin(), spawn.arguments.end());
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const QByteArray directory = QFile::encodeName(spawn.directory);
+    const QTemporaryDir errFolder;
+    const QByteArray errPath = QFile::encodeName(errFolder.filePath("err.txt"));
+    int input[2] = {-1, -1};
+    if (spawn.feed && ::pipe(input) != 0)
+        return {};
+    // The feeding thread sees a closed pipe as an error rather than a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        std::signal(SIGPIPE, SIG_DFL);
+        const int in = spawn.feed ? input[0] : ::open("/dev/null", O_RDONLY);
+        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open("/dev/null", O_WRONLY);
+        const rlimit limit{spawn.fileSizeLimit, spawn.fileSizeLimit};
+        if (in < 0 || err < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0 || ::chdir(directory.constData()) != 0 ||
+            ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(127);
+        if (spawn.feed)
+            ::close(input[1]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::thread feeder;
+    if (spawn.feed) {
+        ::close(input[0]);
+        feeder = std::thread([&spawn, descriptor = input[1]] {
+            spawn.feed(descriptor);
+            ::close(descriptor);
+        });
+    }
+    TSpawned spawned;
+    int status = 0;
+    rusage usage{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::wait4(pid, &status, WNOHANG, &usage) == 0) {
+        const bool isLate = std::chrono::steady_clock::now() > deadline;
+        if (ResidentKb(pid) > spawn.memoryCapKb || isLate) {
+            spawned.isOverCap = !isLate;
+            ::kill(pid, SIGKILL);
+            ::wait4(pid, &status, 0, &usage);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (feeder.joinable())
+        feeder.join();
+    if (WIFEXITED(status))
+        spawned.exitCode = WEXITSTATUS(status);
+    spawned.peakKb = usage.ru_maxrss;
+    spawned.err = ReadText(QFile::decodeName(errPath));
+    return spawned;
+}
+
+// Writes bytes to the pipe until its reader goes away.
+void FeedEndlessly(int descriptor, const QByteArray& start, char (*byteAt)(std::uint64_t)) {
+    if (::write(descriptor, start.constData(), static_cast<std::size_t>(start.size())) < 0)
+        return;
+    std::vector<char> piece(1 << 16);
+    for (std::uint64_t at = 0;; at += piece.size()) {
+        for (std::size_t i = 0; i < piece.size(); ++i)
+            piece[i] = byteAt(at + i);
+        if (::write(descriptor, piece.data(), piece.size()) < 0)
+            return;
+    }
 }
 
 class Frames : public testing::Test {
@@ -229,4 +354,203 @@ TEST_F(Frames, EmptyTextureRendersBlack) {
     ASSERT_EQ(written.size(), QSize(GridSize, GridSize));
     EXPECT_EQ(written.pixel(64, 64), qRgb(0, 0, 0));
     EXPECT_EQ(written.pixel(0, 64), qRgb(255, 255, 255));
+}
+
+// The old file must survive a write that fails, and the reason must be the system's.
+TEST_F(Frames, FailedWriteKeepsThePreviousFileAndNamesTheReason) {
+    const QString full = Path("full.png");
+    const bool hasFullDevice = QFile::link("/dev/full", full);
+    struct Row {
+        const char* name;
+        QString out;
+        QString kept; // the file an earlier run wrote, which must stay as it was
+        rlim_t fileSizeLimit;
+        const char* reason;
+    };
+    std::vector<Row> rows{
+        {"BMP over the file-size limit", "o.bmp", "o.bmp", 1024, "File too large"},
+        {"PNG over the file-size limit", "o.png", "o.png", 1024, "File too large"},
+        {"numbered names over the file-size limit", "f%d.png", "f1.png", 1024, "File too large"},
+    };
+    if (hasFullDevice)
+        rows.push_back({"a full device", "full.png", "", RLIM_INFINITY, "No space left on device"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray before;
+        if (!row.kept.isEmpty()) {
+            ASSERT_EQ(Run({"--texture", texture, "--passes", "5", "--out", Path(row.out)}).exitCode,
+                      0);
+            QFile kept(Path(row.kept));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            before = kept.readAll();
+            ASSERT_GT(before.size(), 1024) << "a frame that fits the limit proves nothing";
+        }
+        const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files);
+        TSpawn spawn;
+        spawn.arguments = {"--texture", "texture.bmp", "--passes",
+                           "9",         "--out",       QFile::encodeName(row.out)};
+        spawn.directory = folder.path();
+        spawn.fileSizeLimit = row.fileSizeLimit;
+        const TSpawned run = Spawn(spawn);
+        const QString failed = Path(QString(row.out).replace("%d", "1"));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "nerilo-frames: Cannot create file \"" + failed.toStdString() + "\". " +
+                               row.reason + ".\n");
+        // Nothing partial beside it either.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), filesBefore);
+        if (!row.kept.isEmpty()) {
+            QFile kept(Path(row.kept));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(kept.readAll() == before) << "the previous file changed";
+        }
+    }
+    if (!hasFullDevice)
+        GTEST_SKIP() << "no /dev/full here: the full device was left out";
+}
+
+TEST_F(Frames, ArgumentsAreTakenAsGiven) {
+    ASSERT_TRUE(QFile::copy(texture, Path("--help")));
+    struct Row {
+        const char* name;
+        std::vector<QByteArray> arguments;
+        int exitCode;
+        const char* complaint; // in the error output; nullptr: none
+        QStringList written;
+    };
+    const std::vector<Row> rows{
+        {"output name not in UTF-8",
+         {"--texture", "texture.bmp", "--passes", "1", "--out", "bad\xFFout.png"},
+         2,
+         "--out needs a file name in valid UTF-8, not \"bad\\xFFout.png\"",
+         {}},
+        {"texture name not in UTF-8",
+         {"--texture", "texture\xC3.bmp", "--passes", "1", "--out", "x.png"},
+         2,
+         "--texture needs a file name in valid UTF-8",
+         {}},
+        {"--help as the texture's name",
+         {"--texture", "--help", "--passes", "2", "--out", "help.png"},
+         0,
+         nullptr,
+         {"help.png"}},
+        {"-h as the number of passes",
+         {"--texture", "texture.bmp", "--passes", "-h", "--out", "x.png"},
+         2,
+         "--passes needs a whole number, not \"-h\"",
+         {}},
+        {"numbered name with no pass",
+         {"--texture", "texture.bmp", "--passes", "0", "--out", "frame%03d.png"},
+         0,
+         nullptr,
+         {"frame000.png"}},
+    };
+    const QStringList given = QDir(folder.path()).entryList(QDir::Files);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TSpawn spawn;
+        spawn.arguments = row.arguments;
+        spawn.directory = folder.path();
+        const TSpawned run = Spawn(spawn);
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+        if (row.complaint) {
+            EXPECT_NE(run.err.find(row.complaint), std::string::npos) << run.err;
+        }
+        QStringList written = QDir(folder.path()).entryList(QDir::Files);
+        for (const QString& name : given)
+            written.removeOne(name);
+        EXPECT_EQ(written, row.written);
+        for (const QString& name : written)
+            EXPECT_TRUE(ShowsFrame(Path(name),
+                                   ExpectedFrames(texture, row.arguments[3].toInt(), 4).back(), 1));
+        for (const QString& name : written)
+            QFile::remove(Path(name));
+    }
+}
+
+// The texture comes through a pipe whose writer the shell starts, as with <(cat t.bmp).
+TEST_F(Frames, ReadsTheTextureFromAPipe) {
+    QProcess shell;
+    shell.start("bash", {"-c", "exec \"$0\" --texture <(cat \"$1\") --passes 6 --out \"$2\"",
+                         NERILO_FRAMES_PROGRAM, texture, Path("piped.png")});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_TRUE(ShowsFrame(Path("piped.png"), ExpectedFrames(texture, 6, 4).back(), 1));
+}
+
+// Endless input costs no more memory than the largest picture the loader accepts: a stream
+// that is no bitmap is refused after its first bytes, and a bitmap's header bounds the read.
+TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
+    TSpawn plain;
+    plain.arguments = {"--texture", "texture.bmp", "--passes", "1", "--out", "plain.png"};
+    plain.directory = folder.path();
+    const TSpawned baseline = Spawn(plain);
+    ASSERT_EQ(baseline.exitCode, 0) << baseline.err;
+
+    // The headers of a 32-bit picture of the given size, its rows to follow.
+    const auto header = [](std::uint32_t width, std::uint32_t height) {
+        QByteArray data("BM");
+        const auto put = [&data](std::uint32_t value, int size) {
+            for (int i = 0; i < size; ++i)
+                data.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+        };
+        put(0, 4);
+        put(0, 4);
+        put(54, 4);
+        put(40, 4);
+        put(width, 4);
+        put(height, 4);
+        put(1, 2);
+        put(32, 2);
+        for (int i = 0; i < 6; ++i)
+            put(0, 4);
+        return data;
+    };
+    // A fixed pseudo-random sequence; it does not start with "BM".
+    const auto noise = [](std::uint64_t at) {
+        std::uint64_t x = (at + 1) * 0x9E3779B97F4A7C15u;
+        x ^= x >> 29;
+        x *= 0xBF58476D1CE4E5B9u;
+        return static_cast<char>(x >> 56);
+    };
+    const auto zero = [](std::uint64_t) {
+        return '\0';
+    };
+    struct Row {
+        const char* name;
+        QByteArray texture; // the file to read; empty: the pipe on standard input
+        QByteArray start;   // what the pipe begins with
+        char (*byteAt)(std::uint64_t);
+        int exitCode;
+        std::int64_t extraKb; // the most the peak may lie above a run over a small texture
+    };
+    const std::vector<Row> rows{
+        {"the zero device", "/dev/zero", {}, nullptr, 1, 16 << 10},
+        {"random bytes", {}, {}, +noise, 1, 16 << 10},
+        {"a picture over the pixel cap", {}, header(4097, 4096), +noise, 1, 16 << 10},
+        // Read as far as its rows go, decoded and converted.
+        {"the largest picture accepted", {}, header(4096, 4096), +zero, 0, 768 << 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TSpawn spawn;
+        spawn.arguments = {"--texture", row.texture.isEmpty() ? "/dev/stdin" : row.texture,
+                           "--passes",  "1",
+                           "--out",     "x.png"};
+        spawn.directory = folder.path();
+        if (row.byteAt)
+            spawn.feed = [&row](int descriptor) {
+                FeedEndlessly(descriptor, row.start, row.byteAt);
+            };
+        spawn.memoryCapKb = baseline.peakKb + row.extraKb;
+        const TSpawned run = Spawn(spawn);
+        EXPECT_FALSE(run.isOverCap) << "still reading, killed";
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+        if (row.exitCode == 1) {
+            EXPECT_EQ(run.err, "nerilo-frames: Bitmap image is not valid.\n");
+        }
+        EXPECT_LE(run.peakKb, spawn.memoryCapKb);
+        RecordProperty(std::string(row.name) + " peak KiB", std::to_string(run.peakKb));
+        QFile::remove(Path("x.png"));
+    }
+    RecordProperty("baseline peak KiB", std::to_string(baseline.peakKb));
 }

@@ -9,17 +9,25 @@
 #include "platform/runtime/Exception.h"
 #include "sim/Ripple.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
-#include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstdio>
-#include <optional>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +46,7 @@ const char* const Usage =
     "  --passes N      number of passes, 0 or more (0 writes the fresh white frame)\n"
     "  --out FILE      the picture to write: .png, .bmp or .ppm; with a %d in the name\n"
     "                  (printf style, such as frame%04d.png) every pass writes its frame,\n"
-    "                  numbered from 1\n"
+    "                  numbered from 1; with --passes 0 frame 0 is written\n"
     "  --density D     damping shift 0 .. 255 (default 4), taken modulo 32; larger\n"
     "                  keeps waves longer\n"
     "  --scale S       enlarge the frame S times by repeating pixels, 1 .. 16 (default 1)\n"
@@ -118,20 +126,60 @@ TOutputName ParseOutputName(const QString& name) {
     return result;
 }
 
-TOptions ParseArguments(const QStringList& arguments) {
+bool TakesValue(const QByteArray& option) {
+    return option == "--texture" || option == "--passes" || option == "--density" ||
+           option == "--scale" || option == "--out";
+}
+
+// --help or -h where an option is expected; given as an option's value it is that value.
+bool AsksForHelp(const std::vector<QByteArray>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--help" || arguments[i] == "-h")
+            return true;
+        if (TakesValue(arguments[i]))
+            ++i;
+    }
+    return false;
+}
+
+// The bytes of a name, with those outside printable ASCII written as \xNN.
+std::string Escaped(const QByteArray& bytes) {
+    std::string text;
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code < 0x7F) {
+            text += byte;
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", code);
+            text += escape;
+        }
+    }
+    return text;
+}
+
+// A file name is used only when its text gives back the very bytes: another name would be read
+// or written otherwise.
+QString FileName(const std::string& option, const QByteArray& value) {
+    const QString name = QFile::decodeName(value);
+    if (QFile::encodeName(name) != value)
+        throw TUsageError{option + " needs a file name in valid UTF-8, not \"" + Escaped(value) +
+                          "\""};
+    return name;
+}
+
+TOptions ParseArguments(const std::vector<QByteArray>& arguments) {
     TOptions options;
     bool hasOut = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string option = arguments[i].toStdString();
-        const bool isKnown = option == "--texture" || option == "--passes" ||
-                             option == "--density" || option == "--scale" || option == "--out";
-        if (!isKnown)
-            throw TUsageError{"unknown argument: " + option};
+        if (!TakesValue(arguments[i]))
+            throw TUsageError{"unknown argument: " + Escaped(arguments[i])};
         if (i + 1 >= arguments.size())
             throw TUsageError{option + " needs a value"};
-        const QString value = arguments[++i];
+        const QByteArray& value = arguments[++i];
         if (option == "--texture") {
-            options.texture = value;
+            options.texture = FileName(option, value);
         } else if (option == "--passes") {
             options.passes = ParseNumber(option, value.toStdString(), 0, INT_MAX);
         } else if (option == "--density") {
@@ -139,8 +187,9 @@ TOptions ParseArguments(const QStringList& arguments) {
         } else if (option == "--scale") {
             options.scale = ParseNumber(option, value.toStdString(), 1, 16);
         } else {
-            options.out = ParseOutputName(value);
-            const QString extension = QFileInfo(value).suffix().toLower();
+            const QString name = FileName(option, value);
+            options.out = ParseOutputName(name);
+            const QString extension = QFileInfo(name).suffix().toLower();
             if (extension != QLatin1String("png") && extension != QLatin1String("bmp") &&
                 extension != QLatin1String("ppm"))
                 throw TUsageError{"--out must end in .png, .bmp or .ppm"};
@@ -153,6 +202,70 @@ TOptions ParseArguments(const QStringList& arguments) {
     return options;
 }
 
+[[noreturn]] void RaiseCannotCreate(const QString& fileName, const QString& reason) {
+    throw Exception(QStringLiteral("Cannot create file \"%1\". %2")
+                        .arg(QFileInfo(fileName).absoluteFilePath(), reason));
+}
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all the bytes, checking the count of every write; 0 or the error of the write that
+// failed. A write that takes nothing counts as a full device.
+int WriteAll(int descriptor, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor, at, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
+        at += written;
+        left -= written;
+    }
+    return 0;
+}
+
+// A device or a pipe has no previous content to keep, and putting a file in its place would
+// remove it: it is written as it stands.
+void WriteInPlace(const QString& fileName, const QByteArray& bytes) {
+    const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        RaiseCannotCreate(fileName, SystemReason(errno));
+    const int error = WriteAll(descriptor, bytes);
+    ::close(descriptor);
+    if (error != 0)
+        RaiseCannotCreate(fileName, SystemReason(error));
+}
+
+// A file replaces the previous one only once it is complete: it is written beside it and
+// renamed over it, and a failed write removes it again, so the previous file stays whole.
+void WriteFile(const QString& fileName, const QByteArray& bytes) {
+    struct stat status {};
+    const bool isSpecialFile = ::stat(QFile::encodeName(fileName).constData(), &status) == 0 &&
+                               !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+    if (isSpecialFile) {
+        WriteInPlace(fileName, bytes);
+        return;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        RaiseCannotCreate(fileName, file.errorString());
+    // Qt's own text after a short write or a refused commit is "Unknown error"; the reason
+    // is taken from the write that failed.
+    const int error = WriteAll(file.handle(), bytes);
+    if (error != 0) {
+        file.cancelWriting();
+        RaiseCannotCreate(fileName, SystemReason(error));
+    }
+    if (!file.commit())
+        RaiseCannotCreate(fileName, file.errorString());
+}
+
 void WriteFrame(const TBitmap& frame, const TOptions& options, int pass) {
     const QString fileName = options.out.ForPass(pass);
     const QImage& pixels = frame.Image();
@@ -161,12 +274,14 @@ void WriteFrame(const TBitmap& frame, const TOptions& options, int pass) {
             ? pixels
             : pixels.scaled(pixels.width() * options.scale, pixels.height() * options.scale,
                             Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    QFile file(fileName);
-    const bool isWritten =
-        file.open(QIODevice::WriteOnly) && enlarged.save(&file, options.outFormat.constData());
-    if (!isWritten)
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(QFileInfo(fileName).absoluteFilePath(), file.errorString()));
+    // Encoded in memory first: the file then takes one run of bytes whose every write is
+    // checked, and an encoder never meets a failing disk.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!enlarged.save(&buffer, options.outFormat.constData()))
+        RaiseCannotCreate(fileName, QStringLiteral("The picture could not be encoded"));
+    WriteFile(fileName, encoded);
 }
 
 void Run(const TOptions& options) {
@@ -193,17 +308,21 @@ void Run(const TOptions& options) {
         if (options.out.isPattern)
             WriteFrame(output, options, pass);
     }
-    if (!options.out.isPattern)
+    // A numbered name with no pass gets the one frame there is, the fresh white one.
+    if (!options.out.isPattern || options.passes == 0)
         WriteFrame(output, options, options.passes);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList arguments;
+    // A file-size limit then fails the write that crosses it, with its reason, instead of
+    // killing the process with the file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::vector<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        arguments.emplace_back(argv[i]);
+    if (AsksForHelp(arguments)) {
         std::fputs(Usage, stdout);
         return 0;
     }
