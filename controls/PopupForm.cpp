@@ -1,7 +1,19 @@
 #include "controls/PopupForm.h"
 
+#include <QtGlobal>
+
+// This static library carries the drop button's glyphs, "DropDown" and "DropLeft", and a linker
+// leaves a library's resources out of a program unless the library names them. Every spin edit
+// makes its popup before it loads its first glyph, so the popup registers them. File-static
+// rather than in an anonymous namespace: Q_INIT_RESOURCE must stand outside every namespace.
+static void RegisterGlyphs() {
+    Q_INIT_RESOURCE(glyphs);
+}
+
 TPopupForm::TPopupForm(TComponent* owner)
-    : TForm(owner) {}
+    : TForm(owner) {
+    RegisterGlyphs();
+}
 
 // The classic popup masks its form's window style with 0x7F3BFFFF, which removes WS_POPUP
 // (0x80000000), WS_BORDER (0x00800000), WS_DLGFRAME (0x00400000) and WS_THICKFRAME

@@ -7,6 +7,8 @@
 // active and its focused control keeps the keyboard focus while the popup shows. The window
 // manager never sees it (on X11 it is an override-redirect window).
 //
+// Constructing one registers the drop button glyphs of this library with the resource system.
+//
 // It is not a Qt::Popup: that would take the mouse from the button that is holding it while
 // the popup shows, and the button's moves are what drag the track bar.
 
