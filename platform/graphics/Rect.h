@@ -1,4 +1,12 @@
 #pragma once
+// TPoint: a pixel position.
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+
+    friend constexpr bool operator==(const TPoint&, const TPoint&) = default;
+};
+
 // TRect: a rectangle by its edges. The pixels it covers are Left..Right - 1 and
 // Top..Bottom - 1: right and bottom are exclusive, so Right - Left is the width.
 

@@ -53,6 +53,49 @@ void TForm::SetColor(TColor color) {
     setPalette(background);
 }
 
+void TForm::CreateParams(TCreateParams& params) {
+    params.WindowFlags = windowFlags();
+    if (FFormStyle == fsStayOnTop)
+        params.WindowFlags |= Qt::WindowStaysOnTopHint;
+    params.Attributes.emplace_back(Qt::WA_Moved, FPosition == poDesigned);
+}
+
+void TForm::CreateWnd() {
+    TCreateParams params;
+    CreateParams(params);
+    // Setting the flags makes Qt take the widget off its parent again: only when they differ.
+    if (params.WindowFlags != windowFlags())
+        setWindowFlags(params.WindowFlags);
+    for (const auto& [attribute, on] : params.Attributes)
+        setAttribute(attribute, on);
+    // Qt takes a position given before the window existed for that of the client area once it
+    // makes the window; Left and Top are the frame's.
+    const QPoint framePosition = pos();
+    create();
+    if (testAttribute(Qt::WA_Moved))
+        move(framePosition);
+}
+
+void TForm::HandleNeeded() {
+    if (!HandleAllocated())
+        CreateWnd();
+}
+
+TPoint TForm::ClientToScreen(const TPoint& point) const {
+    const QPoint screen = mapToGlobal(QPoint(point.X, point.Y));
+    return {screen.x(), screen.y()};
+}
+
+void TForm::setVisible(bool visible) {
+    const bool showing = visible && !isVisible();
+    if (showing) {
+        HandleNeeded();
+        if (FOnShow)
+            FOnShow(this);
+    }
+    QWidget::setVisible(visible);
+}
+
 void TForm::SetTabOrder(TControl& control, int order) {
     FTabOrder[order] = &control.Widget();
     QWidget* previous = nullptr;

@@ -11,15 +11,37 @@
 // Closing the main form terminates the application and leaves the window open; it goes when
 // the application's message loop ends and the application frees its forms. So a close
 // request made while a handler is still running takes effect once that handler returns.
+//
+// The window is made when the form first shows, or earlier through HandleNeeded: CreateWnd
+// makes it then with what CreateParams gives. OnShow runs every time the form goes from hidden
+// to shown, with the window made but before it appears on the screen, so that the handler can
+// still place it; an exception from OnShow leaves the form hidden and goes to the caller of
+// Show.
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Rect.h"
 #include "platform/widgets/Control.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
+
+// fsStayOnTop keeps the window above the windows of other programs.
+enum TFormStyle { fsNormal, fsStayOnTop };
+// poDesigned: the window appears where Left and Top put it. poDefaultPosOnly: the window
+// manager chooses where it appears.
+enum TPosition { poDesigned, poDefaultPosOnly };
+
+// How a form's window is made, in Qt's terms: the classic window and extended styles become
+// Qt's window flags and widget attributes.
+struct TCreateParams {
+    Qt::WindowFlags WindowFlags;
+    // Set on the widget in this order, after the flags, before its window is made.
+    std::vector<std::pair<Qt::WidgetAttribute, bool>> Attributes;
+};
 
 class TForm : public QWidget, public TControl {
 public:
@@ -44,13 +66,44 @@ public:
     const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
     void SetOnKeyDown(TKeyEvent handler) { FOnKeyDown = std::move(handler); }
 
+    // Takes effect when the window is made; set it before the form first shows.
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle formStyle) { FFormStyle = formStyle; }
+    // Takes effect when the window is made.
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition position) { FPosition = position; }
+
+    const TNotifyEvent& OnShow() const { return FOnShow; }
+    void SetOnShow(TNotifyEvent handler) { FOnShow = std::move(handler); }
+
+    // A form has no parent to show it: Visible is whether its window is shown.
+    bool Visible() const { return isVisible(); }
+    void SetVisible(bool visible) { setVisible(visible); }
+    void Show() { setVisible(true); }
+    void Hide() { setVisible(false); }
+
+    // Makes the window now, if it is not made yet.
+    void HandleNeeded();
+    bool HandleAllocated() const { return testAttribute(Qt::WA_WState_Created); }
+
+    // A point of the client area in screen coordinates.
+    TPoint ClientToScreen(const TPoint& point) const;
+
     // Places a control in the form's tab order, 0 first.
     void SetTabOrder(TControl& control, int order);
 
     // A close request, as from the window's close button.
     void Close() { close(); }
 
+    void setVisible(bool visible) override;
+
 protected:
+    // The parameters of the window to make: Qt's flags of a top-level window, on top with
+    // fsStayOnTop, and Qt::WA_Moved as Position says.
+    virtual void CreateParams(TCreateParams& params);
+    // Makes the window with CreateParams' parameters.
+    virtual void CreateWnd();
+
     // Applies a stored layout: `read` creates the components with ReadComponent and sets their
     // properties in stored order while the loading flag is set on the form and on each of
     // them; then every flag is cleared, the form's last.
@@ -72,6 +125,9 @@ private:
     TColor FColor = clBtnFace;
     bool FKeyPreview = false;
     TKeyEvent FOnKeyDown;
+    TFormStyle FFormStyle = fsNormal;
+    TPosition FPosition = poDesigned;
+    TNotifyEvent FOnShow;
     std::map<int, QWidget*> FTabOrder;
     std::vector<TComponent*> FReading;
 };

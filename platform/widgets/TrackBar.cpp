@@ -1,0 +1,100 @@
+#include "platform/widgets/TrackBar.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+
+namespace {
+
+// The application's style with the thumb's thickness taken from the track bar.
+class TThumbStyle : public QProxyStyle {
+public:
+    explicit TThumbStyle(const TTrackBar& trackBar)
+        // A proxy owns its base, so it cannot share the application's own style object.
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+        , FTrackBar(trackBar) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_SliderControlThickness && widget == &FTrackBar)
+            return FTrackBar.ThumbLength();
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    const TTrackBar& FTrackBar;
+};
+
+TRect FromQRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+} // namespace
+
+TTrackBar::TTrackBar(TComponent* owner)
+    : QSlider(Qt::Horizontal, nullptr)
+    , TControl(*this, owner) {
+    auto* style = new TThumbStyle(*this);
+    style->setParent(this);
+    setStyle(style);
+    setRange(0, 10);
+    setTickInterval(1);
+    setTickPosition(TicksBelow);
+    resize(150, 45);
+}
+
+void TTrackBar::SetThumbLength(int length) {
+    FThumbLength = length;
+    // The style reads the metric afresh; the widget's size hint and its painting follow.
+    updateGeometry();
+    update();
+}
+
+TTickMark TTrackBar::TickMarks() const {
+    return tickPosition() == TicksAbove ? tmTopLeft : tmBottomRight;
+}
+
+void TTrackBar::SetTickMarks(TTickMark tickMarks) {
+    // Qt names the same sides TicksLeft and TicksRight on a vertical slider.
+    setTickPosition(tickMarks == tmTopLeft ? TicksAbove : TicksBelow);
+}
+
+TTrackBarOrientation TTrackBar::Orientation() const {
+    return orientation() == Qt::Vertical ? trVertical : trHorizontal;
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation orientation) {
+    if (orientation == Orientation())
+        return;
+    const bool vertical = orientation == trVertical;
+    setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+    // A vertical QSlider has its minimum at the bottom.
+    setInvertedAppearance(vertical);
+    setInvertedControls(vertical);
+    if (!Loading())
+        SetBounds(Left(), Top(), Height(), Width());
+}
+
+void TTrackBar::SetTabStop(bool tabStop) {
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(tabStop ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                           : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+}
+
+QRect TTrackBar::SubControlRect(QStyle::SubControl part) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
+}
+
+TRect TTrackBar::GetThumbRect() const {
+    return FromQRect(SubControlRect(QStyle::SC_SliderHandle));
+}
+
+TRect TTrackBar::GetChannelRect() const {
+    const TRect groove = FromQRect(SubControlRect(QStyle::SC_SliderGroove));
+    if (orientation() == Qt::Horizontal)
+        return groove;
+    return {groove.Top, groove.Left, groove.Bottom, groove.Right};
+}

@@ -1,0 +1,36 @@
+#include "controls/PopupForm.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PopupForm, ShowsWithoutFrameExactlyWhereItIsPut) {
+    TPopupForm popup(nullptr);
+    popup.SetPosition(poDesigned);
+    popup.SetFormStyle(fsStayOnTop);
+    popup.SetBounds(230, 140, 150, 35);
+    popup.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    EXPECT_EQ(popup.geometry(), QRect(230, 140, 150, 35));
+    EXPECT_EQ(popup.frameGeometry(), popup.geometry());
+    EXPECT_EQ(popup.ClientToScreen({5, 5}), (TPoint{235, 145}));
+
+    const Qt::WindowFlags flags = popup.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool) << "no task-bar entry";
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::X11BypassWindowManagerHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
+
+    // Moved while it shows, it follows at once.
+    popup.SetLeft(300);
+    EXPECT_EQ(popup.geometry(), QRect(300, 140, 150, 35));
+}
+
+// That it never becomes the active window is the window system's to show: the offscreen
+// platform activates every window it shows but a tool tip. The end-to-end tests check it.
+
+} // namespace
