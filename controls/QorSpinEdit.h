@@ -19,8 +19,7 @@
 
 #include <QString>
 
-#include <cstdint>
-#include <optional>
+class TQorGauge;
 
 class TQorSpinEdit : public TLabeledEdit {
     Q_OBJECT
@@ -75,6 +74,22 @@ public:
     int GaugeHeight() const { return FGaugeHeight; }
     void SetGaugeHeight(int height);
 
+    // The gauge's own settings, kept in the gauge (see QorGauge.h). IncrementGauge snaps the
+    // values the mouse sets (0 or less: no snapping); a write of GaugeAroundCenter repaints the
+    // gauge at once, a new colour at the next paint.
+    double IncrementGauge() const { return GetIncrementGauge(); }
+    void SetIncrementGauge(double increment);
+    double GaugeAroundCenter() const { return GetGaugeAroundCenter(); }
+    void SetGaugeAroundCenter(double center);
+    TColor GaugeBeginColor() const { return GetGaugeBeginColor(); }
+    void SetGaugeBeginColor(TColor color);
+    TColor GaugeEndColor() const { return GetGaugeEndColor(); }
+    void SetGaugeEndColor(TColor color);
+    double GetIncrementGauge() const;
+    double GetGaugeAroundCenter() const;
+    TColor GetGaugeBeginColor() const;
+    TColor GetGaugeEndColor() const;
+
     // The reader and writer of Value and Position.
     double GetValue();
     int GetPosition();
@@ -102,6 +117,10 @@ protected:
     // SetValue that requested a different value, and after a change of either range.
     virtual void RepaintGauge();
 
+    // The value gauge under the text, owned by the spin edit; it holds the four properties
+    // above.
+    TQorGauge* FGauge = nullptr;
+
 private:
     double FMinValue = 0;
     double FMaxValue = 100;
@@ -116,38 +135,4 @@ private:
     bool FTrackBarEnabled = true;
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
-};
-
-// The arithmetic of the value gauge, kept apart from its widget so that each rule can be
-// checked on its own. Rounding is to the nearest integer, halves to the even neighbour.
-class TQorGauge {
-public:
-    // The range the gauge draws and sets: GaugeMinValue..GaugeMaxValue, or MinValue..MaxValue
-    // while both gauge bounds are exactly 0.
-    struct TRange {
-        double Lo;
-        double Hi;
-    };
-    static TRange GaugeRange(double minValue, double maxValue, double gaugeMinValue,
-                             double gaugeMaxValue);
-
-    // The column where the bar for value u ends (exclusive) on a gauge whose client width less
-    // one is w: Round((u - lo) * w / span + 1), lowered to w. No lower limit: a value below lo
-    // gives 0 or less. A span that is not positive counts as 100.
-    static int BarPixel(double u, TRange range, int w);
-
-    // The colour factor 1..256 of the bar for value v: from the range's lo (plain mode) or from
-    // the centre (around-centre mode, each side over its own length), v held to the range first.
-    // Only a reversed range gives a factor below 0.
-    static std::int64_t ColorFactor(double v, TRange range, std::optional<double> center);
-
-    // Each of red, green and blue: the low 8 bits of b + floor((e - b) * t / 256), for plain
-    // colours b and e; t = 256 gives e exactly.
-    static TColor BlendColor(TColor begin, TColor end, std::int64_t t);
-
-    // The value for the pointer at client column x of a gauge `width` pixels wide: column 0
-    // gives lo and column width - 2 gives hi, snapped to multiples of increment when it is
-    // positive. Nothing (nullopt) for an empty or reversed range, or a gauge 2 pixels wide or
-    // narrower, which has no column to map.
-    static std::optional<double> ValueAtPixel(int x, TRange range, int width, double increment);
 };
