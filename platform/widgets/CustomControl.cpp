@@ -110,7 +110,7 @@ void TCustomControl::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    Dispatch(&TCustomControl::WMLButtonDown, WM_LBUTTONDOWN, *event);
+    DispatchMouse(&TCustomControl::WMLButtonDown, WM_LBUTTONDOWN, *event);
 }
 
 void TCustomControl::mouseReleaseEvent(QMouseEvent* event) {
@@ -118,14 +118,15 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    Dispatch(&TCustomControl::WMLButtonUp, WM_LBUTTONUP, *event);
+    DispatchMouse(&TCustomControl::WMLButtonUp, WM_LBUTTONUP, *event);
 }
 
 void TCustomControl::mouseMoveEvent(QMouseEvent* event) {
-    Dispatch(&TCustomControl::WMMouseMove, WM_MOUSEMOVE, *event);
+    DispatchMouse(&TCustomControl::WMMouseMove, WM_MOUSEMOVE, *event);
 }
 
-void TCustomControl::Dispatch(Handler handler, std::uint32_t message, const QMouseEvent& event) {
+void TCustomControl::DispatchMouse(Handler handler, std::uint32_t message,
+                                   const QMouseEvent& event) {
     const QPoint position = event.position().toPoint();
     TWMMouse mouse{message, KeyState(event), ClientCoordinate(position.x()),
                    ClientCoordinate(position.y())};

@@ -95,7 +95,7 @@ private:
     static std::exception_ptr Guarded(const std::function<void()>& handler);
     static void RaiseAfterDelivery(std::exception_ptr held);
     using Handler = void (TCustomControl::*)(TWMMouse&);
-    void Dispatch(Handler handler, std::uint32_t message, const QMouseEvent& event);
+    void DispatchMouse(Handler handler, std::uint32_t message, const QMouseEvent& event);
 
     QImage FPicture;
     TCanvas FCanvas{FPicture};
