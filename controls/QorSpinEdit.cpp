@@ -1,5 +1,6 @@
 #include "controls/QorSpinEdit.h"
 
+#include "controls/QorGauge.h"
 #include "platform/runtime/Exception.h"
 #include "platform/runtime/NumberText.h"
 
@@ -313,4 +314,37 @@ void TQorSpinEdit::CMExit() {
 
 void TQorSpinEdit::RepaintGauge() {
     // The gauge comes with the control's body; until then a repaint has nothing to draw.
+}
+
+double TQorSpinEdit::GetIncrementGauge() const {
+    return FGauge->FIncrementGauge;
+}
+
+void TQorSpinEdit::SetIncrementGauge(double increment) {
+    FGauge->FIncrementGauge = increment;
+}
+
+double TQorSpinEdit::GetGaugeAroundCenter() const {
+    return FGauge->FAroundCenter;
+}
+
+void TQorSpinEdit::SetGaugeAroundCenter(double center) {
+    FGauge->FAroundCenter = center;
+    FGauge->Repaint();
+}
+
+TColor TQorSpinEdit::GetGaugeBeginColor() const {
+    return FGauge->FBeginColor;
+}
+
+void TQorSpinEdit::SetGaugeBeginColor(TColor color) {
+    FGauge->SetBeginColor(color);
+}
+
+TColor TQorSpinEdit::GetGaugeEndColor() const {
+    return FGauge->FEndColor;
+}
+
+void TQorSpinEdit::SetGaugeEndColor(TColor color) {
+    FGauge->SetEndColor(color);
 }

@@ -14,9 +14,12 @@
 // requested value differs from the one before; nothing fires while a stored layout is being
 // applied (TComponent's loading flag).
 
+#include "platform/graphics/Color.h"
 #include "platform/widgets/LabeledEdit.h"
 
 #include <QString>
+
+class TQorGauge;
 
 class TQorSpinEdit : public TLabeledEdit {
     Q_OBJECT
@@ -71,6 +74,22 @@ public:
     int GaugeHeight() const { return FGaugeHeight; }
     void SetGaugeHeight(int height);
 
+    // The gauge's own settings, kept in the gauge (see QorGauge.h). IncrementGauge snaps the
+    // values the mouse sets (0 or less: no snapping); a write of GaugeAroundCenter repaints the
+    // gauge at once, a new colour at the next paint.
+    double IncrementGauge() const { return GetIncrementGauge(); }
+    void SetIncrementGauge(double increment);
+    double GaugeAroundCenter() const { return GetGaugeAroundCenter(); }
+    void SetGaugeAroundCenter(double center);
+    TColor GaugeBeginColor() const { return GetGaugeBeginColor(); }
+    void SetGaugeBeginColor(TColor color);
+    TColor GaugeEndColor() const { return GetGaugeEndColor(); }
+    void SetGaugeEndColor(TColor color);
+    double GetIncrementGauge() const;
+    double GetGaugeAroundCenter() const;
+    TColor GetGaugeBeginColor() const;
+    TColor GetGaugeEndColor() const;
+
     // The reader and writer of Value and Position.
     double GetValue();
     int GetPosition();
@@ -97,6 +116,10 @@ protected:
     // Redraws the gauge at once. The value model asks for it after each text change, after a
     // SetValue that requested a different value, and after a change of either range.
     virtual void RepaintGauge();
+
+    // The value gauge under the text, owned by the spin edit; it holds the four properties
+    // above.
+    TQorGauge* FGauge = nullptr;
 
 private:
     double FMinValue = 0;

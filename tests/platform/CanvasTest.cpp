@@ -1,8 +1,12 @@
 #include "platform/graphics/Bitmap.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -284,4 +288,41 @@ TEST(Canvas, DefaultsAreSourceCopyBlackPenOfOneAndWhiteBrush) {
     canvas.FillRect(Rect(2, 1, 3, 2));
     canvas.LineTo(2, 0);
     EXPECT_EQ(Rows(bitmap), (std::vector<std::string>{"KK.", "..."}));
+}
+
+TEST(Canvas, SystemColoursResolveFromThePaletteOfTheMomentTheyAreDrawn) {
+    const struct {
+        TColor color;
+        QPalette::ColorRole role;
+    } mapping[] = {{clWindow, QPalette::Base},
+                   {clWindowFrame, QPalette::Shadow},
+                   {clWindowText, QPalette::Text},
+                   {clHighlight, QPalette::Highlight},
+                   {clBtnFace, QPalette::Button}};
+    const QPalette before = QGuiApplication::palette();
+    QPalette changed = before;
+    for (int i = 0; i < static_cast<int>(std::size(mapping)); ++i)
+        changed.setColor(mapping[i].role, QColor(10 * i + 1, 10 * i + 2, 10 * i + 3));
+    QGuiApplication::setPalette(changed);
+    TBitmap bitmap;
+    Size(bitmap, static_cast<int>(std::size(mapping)), 2);
+    for (int i = 0; i < static_cast<int>(std::size(mapping)); ++i) {
+        EXPECT_EQ(ColorToRGB(mapping[i].color), RGBToColor(10 * i + 1, 10 * i + 2, 10 * i + 3))
+            << "role " << mapping[i].role;
+        bitmap.Canvas()->Brush()->SetColor(mapping[i].color);
+        bitmap.Canvas()->FillRect(Rect(i, 0, i + 1, 1));
+    }
+    QGuiApplication::setPalette(before);
+
+    // What was drawn keeps the colours of its moment; what is drawn now takes the palette's.
+    bitmap.Canvas()->Brush()->SetColor(clHighlight);
+    bitmap.Canvas()->FillRect(Rect(0, 1, 1, 2));
+    EXPECT_EQ(bitmap.Canvas()->Pixels(3, 0), RGBToColor(31, 32, 33));
+    const QColor highlight = before.color(QPalette::Highlight);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 1),
+              RGBToColor(highlight.red(), highlight.green(), highlight.blue()));
+
+    // An index the layer does not map reads black; a plain colour stays as it is.
+    EXPECT_EQ(ColorToRGB(clSystemColor | 1), clBlack);
+    EXPECT_EQ(ColorToRGB(0x123456), 0x123456);
 }
