@@ -1,4 +1,5 @@
 // Mouse input goes through the window, as a real press does, so that it moves the focus first.
+// Only this file of its test binary may define it (see tests/platform/CMakeLists.txt).
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "platform/widgets/LabeledEdit.h"
