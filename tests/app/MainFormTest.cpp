@@ -69,6 +69,22 @@ Surface Replay(Surface surface, const std::vector<int>& runs, bool continuePhase
     return surface;
 }
 
+// One run whose passes use the given densities, one after the other.
+Surface ReplayDensities(Surface surface, const std::vector<int>& densities) {
+    const std::uint32_t saved = RandSeed;
+    RandSeed = surface.seed;
+    bool phase = true;
+    for (const int density : densities) {
+        AddDrop(surface.a);
+        StepWaves(phase ? surface.a : surface.b, phase ? surface.b : surface.a,
+                  static_cast<std::uint8_t>(density));
+        phase = !phase;
+    }
+    surface.seed = RandSeed;
+    RandSeed = saved;
+    return surface;
+}
+
 // The frame the program shows for a grid over the shipped texture.
 QImage ExpectedFrame(const THeightGrid& grid) {
     TBitmap texture;
@@ -432,6 +448,56 @@ TEST_F(MainFormTest, KeyInTheDensityBoxStopsTheRunAndGoesIn) {
     log.push_back("stopped after " + std::to_string(passesDone));
     log.push_back("text " + Form1->seDensity->Text().toStdString());
     EXPECT_EQ(log, (std::vector<std::string>{"running", "stopped after 2", "text 6"}));
+}
+
+namespace {
+
+// The middle of the density box's up or down arrow, in the form's coordinates.
+QPoint DensityArrow(bool up) {
+    for (QWidget* child : Form1->seDensity->findChildren<QWidget*>())
+        if (auto* upDown = dynamic_cast<TUpDown*>(child))
+            return upDown->mapTo(Form1, QPoint(upDown->width() / 2, up ? upDown->height() / 4
+                                                                       : upDown->height() * 3 / 4));
+    return {};
+}
+
+} // namespace
+
+TEST_F(MainFormTest, ArrowDuringARunChangesTheDampingOfTheNextPass) {
+    const Surface before = Surface::Now();
+    std::vector<std::string> log;
+    ClickAndDrive([&](int passes) {
+        if (passes == 2) {
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, DensityArrow(true));
+            log.push_back("text " + Form1->seDensity->Text().toStdString());
+            log.push_back(StopRequested ? "stop requested" : "running");
+        }
+        if (passes == 4) {
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, DensityArrow(false));
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, DensityArrow(false));
+            log.push_back("text " + Form1->seDensity->Text().toStdString());
+        }
+        if (passes == 6)
+            Key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"text 5", "running", "text 3"}));
+    EXPECT_EQ(passesDone, 6);
+    EXPECT_EQ(Surface::Now(), ReplayDensities(before, {4, 4, 5, 5, 3, 3}));
+}
+
+TEST_F(MainFormTest, UpKeyInTheDensityBoxStepsAndStopsTheRun) {
+    std::vector<std::string> log;
+    ClickAndDrive([&](int passes) {
+        if (passes == 1) {
+            Key(Qt::Key_Tab);
+            log.push_back(StopRequested ? "stop requested" : "running");
+        }
+        if (passes == 2)
+            Key(Qt::Key_Up);
+    });
+    log.push_back("stopped after " + std::to_string(passesDone));
+    log.push_back("text " + Form1->seDensity->Text().toStdString());
+    EXPECT_EQ(log, (std::vector<std::string>{"running", "stopped after 2", "text 5"}));
 }
 
 namespace {
