@@ -2,11 +2,15 @@
 
 #include "platform/widgets/Application.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QRegion>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 TBoundLabel::TBoundLabel(TLabeledEdit& edit)
     : TControl(*this, &edit)
@@ -26,6 +30,9 @@ void TBoundLabel::SetBounds(int /*left*/, int /*top*/, int width, int height) {
 TLabeledEdit::TLabeledEdit(TComponent* owner)
     : TControl(*this, owner)
     , FEditLabel(new TBoundLabel(*this)) {
+    setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    UpdateTextArea();
     FTextChangedConnection = connect(this, &QLineEdit::textChanged, this,
                                      [this](const QString& text) { TextChanged(text); });
 }
@@ -71,6 +78,32 @@ void TLabeledEdit::PlaceLabel() {
                             labelHeight);
 }
 
+void TLabeledEdit::initStyleOption(QStyleOptionFrame* option) const {
+    QLineEdit::initStyleOption(option);
+    option->rect = rect();
+}
+
+void TLabeledEdit::UpdateTextArea() {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect styleContents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QRect client = contentsRect();
+    setTextMargins(client.left() - styleContents.left(), client.top() - styleContents.top(),
+                   styleContents.right() - client.right(),
+                   styleContents.bottom() - client.bottom());
+}
+
+void TLabeledEdit::ClipChild(QWidget& child) const {
+    const QRect visible = contentsRect().intersected(child.geometry()).translated(-child.pos());
+    if (visible == child.rect())
+        child.clearMask();
+    else if (visible.isEmpty())
+        // An empty region would remove the mask; one pixel outside the child hides all of it.
+        child.setMask(QRegion(-1, -1, 1, 1));
+    else
+        child.setMask(QRegion(visible));
+}
+
 void TLabeledEdit::Change() {
     NotifyChange();
 }
@@ -114,6 +147,43 @@ bool TLabeledEdit::event(QEvent* event) {
     else if (held)
         std::rethrow_exception(held);
     return handled;
+}
+
+bool TLabeledEdit::eventFilter(QObject* watched, QEvent* event) {
+    const bool geometryChanged = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (geometryChanged && watched->parent() == this && watched->isWidgetType())
+        ClipChild(static_cast<QWidget&>(*watched));
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void TLabeledEdit::childEvent(QChildEvent* event) {
+    QLineEdit::childEvent(event);
+    // A child being destroyed is no QWidget any more, so qobject_cast fails for it; windows
+    // owned by the edit, such as a popup, are not clipped by it.
+    auto* child = qobject_cast<QWidget*>(event->child());
+    if (!child || child->isWindow())
+        return;
+    if (event->added() || event->polished()) {
+        child->installEventFilter(this);
+        ClipChild(*child);
+    } else if (event->removed()) {
+        child->removeEventFilter(this);
+        child->clearMask();
+    }
+}
+
+void TLabeledEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        UpdateTextArea();
+}
+
+void TLabeledEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    UpdateTextArea();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            ClipChild(*child);
 }
 
 void TLabeledEdit::moveEvent(QMoveEvent* event) {

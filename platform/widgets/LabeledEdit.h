@@ -2,6 +2,12 @@
 // TLabeledEdit: a single-line edit (QLineEdit) with a caption label, EditLabel, that stands
 // above it as a sibling on the same parent and follows it when it moves or changes parent.
 //
+// Client area: the edit has a sunken border of BorderWidth pixels on each side, in which the
+// style draws its frame; the rest is the client area (contentsRect()), so for bounds W x H it is
+// W - 4 by H - 4 at (2, 2). The text is laid out in the whole client area, at its top. Child
+// controls are placed in client coordinates and are clipped to the client area, as the
+// children of a classic window are.
+//
 // Text changes: setting a text equal to the current one does nothing; any change of the text,
 // by SetText, typing, undo, cut or paste, runs the virtual Change exactly once, synchronously,
 // also before the edit was ever shown. QLineEdit itself also signals edits that leave the text
@@ -54,6 +60,8 @@ public:
     TBoundLabel* EditLabel() const { return FEditLabel.data(); }
     // Pixels between the label's bottom edge and the edit's top edge.
     static constexpr int LabelSpacing = 3;
+    // The sunken border around the client area, on every side.
+    static constexpr int BorderWidth = 2;
 
     QString Text() const { return text(); }
     void SetText(const QString& text);
@@ -103,7 +111,14 @@ protected:
     virtual void WMCut();
     virtual void WMPaste();
 
+    // The style's frame takes the border, outside the client area.
+    void initStyleOption(QStyleOptionFrame* option) const override;
+
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -114,6 +129,10 @@ private:
 
     // Places EditLabel above the edit: same left edge, LabelSpacing pixels above its top.
     void PlaceLabel();
+    // Lays the text out in exactly the client area, whatever the style takes for its frame.
+    void UpdateTextArea();
+    // Masks a child widget to the part of it that lies in the client area.
+    void ClipChild(QWidget& child) const;
     void TextChanged(const QString& text);
     void RethrowHeldException();
 

@@ -1,8 +1,12 @@
 #include "platform/widgets/LabeledEdit.h"
+#include "platform/widgets/Panel.h"
 #include "tests/platform/PrintQString.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -301,6 +305,123 @@ TEST(LabeledEdit, TypedKeysPassKeyDownThenKeyPressAndPastesPassWMPaste) {
     QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(edit.Text(), "");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "12");
+}
+
+} // namespace
+
+namespace {
+
+QImage Shown(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of the text: red on the white base, apart from the style's grey and blue frame.
+bool IsText(QRgb pixel) {
+    return qRed(pixel) - qGreen(pixel) > 60;
+}
+
+QRect TextInk(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (IsText(image.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A 75 x 28 edit, the density box's size, shown on a form with red text on white.
+class ClientArea : public testing::Test {
+protected:
+    void SetUp() override {
+        edit = new TLabeledEdit(nullptr);
+        edit->SetParent(&form);
+        edit->SetBounds(10, 20, 75, 28);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Text, Qt::red);
+        edit->setPalette(palette);
+        form.resize(100, 60);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+
+    // A plain green child of the edit at client bounds.
+    TPanel* AddChild(int left, int top, int width, int height) {
+        auto* child = new TPanel(nullptr);
+        child->SetBevelOuter(bvNone);
+        child->SetColor(RGBToColor(0, 200, 0));
+        child->SetParent(edit);
+        child->SetBounds(left, top, width, height);
+        return child;
+    }
+
+    QWidget form;
+    TLabeledEdit* edit = nullptr;
+};
+
+TEST_F(ClientArea, IsTheBoundsLessTheTwoPixelBorder) {
+    EXPECT_EQ(edit->ClientWidth(), 71);
+    EXPECT_EQ(edit->ClientHeight(), 24);
+    EXPECT_EQ(edit->contentsRect(), QRect(2, 2, 71, 24));
+    edit->SetBounds(10, 20, 40, 50);
+    EXPECT_EQ(edit->ClientWidth(), 36);
+    EXPECT_EQ(edit->ClientHeight(), 46);
+
+    const TPanel* panel = AddChild(52, 0, 19, 19);
+    EXPECT_EQ(panel->geometry(), QRect(54, 2, 19, 19));
+    EXPECT_EQ(panel->Left(), 52);
+    EXPECT_EQ(panel->Top(), 0);
+}
+
+// The text is drawn from the top of the client area, and it reaches both of its sides but never
+// the border: a long run of underscores, with the caret at its front and at its end.
+TEST_F(ClientArea, TextStandsAtTheTopAndFillsTheWholeClientArea) {
+    edit->SetText("8");
+    const QFontMetrics metrics(edit->font());
+    const int inkTopBelowLineTop = metrics.ascent() + metrics.boundingRect(u'8').top();
+    // QLineEdit keeps one pixel above its line.
+    EXPECT_NEAR(TextInk(Shown(*edit)).top(), 2 + 1 + inkTopBelowLineTop, 1);
+
+    edit->SetText(QString(40, u'_'));
+    edit->SetSelStart(0);
+    EXPECT_EQ(TextInk(Shown(*edit)).right(), 72);
+    edit->SetSelStart(40);
+    EXPECT_EQ(TextInk(Shown(*edit)).left(), 2);
+}
+
+TEST_F(ClientArea, ChildrenAreClippedToIt) {
+    const QRgb green = qRgb(0, 200, 0);
+    // The gauge's seat: its last row, at client y 24, lies in the border.
+    TPanel* gauge = AddChild(0, 18, 71, 7);
+    // Reaching past the right end of the client area.
+    AddChild(60, 2, 30, 5);
+    QImage shown = Shown(*edit);
+    EXPECT_EQ(shown.pixel(2, 20), green);
+    EXPECT_EQ(shown.pixel(72, 25), green);
+    EXPECT_NE(shown.pixel(2, 26), green);
+    EXPECT_NE(shown.pixel(40, 26), green);
+    EXPECT_EQ(shown.pixel(72, 4), green);
+    EXPECT_NE(shown.pixel(73, 4), green);
+    EXPECT_NE(shown.pixel(74, 4), green);
+
+    // The clip follows the child's moves and the edit's own size.
+    gauge->SetBounds(0, 0, 71, 7);
+    shown = Shown(*edit);
+    EXPECT_EQ(shown.pixel(40, 8), green);
+    EXPECT_NE(shown.pixel(40, 25), green);
+    edit->SetBounds(10, 20, 75, 12);
+    gauge->SetBounds(0, 4, 71, 7);
+    shown = Shown(*edit);
+    EXPECT_EQ(shown.pixel(40, 9), green);
+    EXPECT_NE(shown.pixel(40, 10), green);
+    edit->SetBounds(10, 20, 75, 28);
+    shown = Shown(*edit);
+    EXPECT_EQ(shown.pixel(40, 12), green);
+
+    // Entirely outside the client area, none of it shows.
+    gauge->SetBounds(0, 25, 71, 7);
+    shown = Shown(*edit);
+    EXPECT_NE(shown.pixel(40, 27), green);
 }
 
 } // namespace
