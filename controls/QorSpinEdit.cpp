@@ -6,7 +6,6 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 
-#include <QEvent>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -249,7 +248,6 @@ void TQorSpinEdit::SetTrackBarEnabled(bool enabled) {
     // The layout counts the drop button's width only while it is shown.
     FDropButton->SetVisible(enabled);
     SetBounds(Left(), Top(), Width(), Height());
-    UpdateEditRect();
     FDropButton->Repaint();
     Invalidate();
 }
@@ -469,27 +467,6 @@ void TQorSpinEdit::WMSize() {
     const int minHeight = GetMinHeight();
     if (Height() < minHeight)
         SetHeight(minHeight);
-    else if (FUpDown && FDropButton)
-        UpdateEditRect();
-}
-
-void TQorSpinEdit::UpdateEditRect() {
-    // Qt lays the text out in the client area less the text margins.
-    setTextMargins(0, 0, 0, 0);
-}
-
-void TQorSpinEdit::CreateWnd() {
-    UpdateEditRect();
-}
-
-bool TQorSpinEdit::event(QEvent* event) {
-    // Qt polishes a widget once, before it is first shown: the classic window creation.
-    if (event->type() == QEvent::Polish) {
-        const bool handled = TLabeledEdit::event(event);
-        CreateWnd();
-        return handled;
-    }
-    return TLabeledEdit::event(event);
 }
 
 void TQorSpinEdit::resizeEvent(QResizeEvent* event) {

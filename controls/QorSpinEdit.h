@@ -26,9 +26,13 @@
 // OnKeyPress, OnKeyUp, OnClick, OnDblClick and the mouse events fire from the base handling
 // that KeyDown, KeyPress, CMEnter and CMExit run; AutoSelect and ReadOnly are the base edit's,
 // and the font, colour, enabled state, visibility, tab stop and hint are the widget's own
-// (QWidget). The drag events and Ctl3D have no counterpart in Qt and are left out; Qt never
-// draws a widget over its children, so the clip-children creation style has nothing to add
-// either.
+// (QWidget). The drag events and Ctl3D have no counterpart in Qt and are left out.
+//
+// Nor is there a window to create: the base edit lays its text out in its whole client area,
+// from the top, at every size change, so the button panel covers the text's right end with no
+// formatting rectangle to set, and Qt never draws a widget over its children, so there is no
+// clip-children style to add. The classic edit's UpdateEditRect, CreateParams and CreateWnd
+// have nothing left to do.
 
 #include "platform/widgets/LabeledEdit.h"
 #include "platform/widgets/UpDown.h"
@@ -148,15 +152,10 @@ protected:
     // One step in the arrow's direction; the up-down's OnClick, and the arrow keys' step.
     void UpDownClick(TComponent* sender, TUDBtnType button);
     void WMResetUpDown(TMessage& message);
-    // Keeps the height at GetMinHeight or more; otherwise sets the text rectangle again.
+    // Keeps the height at GetMinHeight or more.
     void WMSize();
-    // The text area is the whole client area; the button panel covers its right end.
-    void UpdateEditRect();
-    // The window is set up, before it is first shown.
-    virtual void CreateWnd();
 
     void Dispatch(TMessage& message) override;
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     // Redraws the gauge at once. The value model asks for it after each text change, after a
