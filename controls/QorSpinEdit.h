@@ -24,9 +24,10 @@
 //
 // The base edit's events and settings stay as they are: OnEnter, OnExit, OnKeyDown,
 // OnKeyPress, OnKeyUp, OnClick, OnDblClick and the mouse events fire from the base handling
-// that KeyDown, KeyPress, CMEnter and CMExit run; AutoSelect and ReadOnly are the base edit's,
-// and the font, colour, enabled state, visibility, tab stop and hint are the widget's own
-// (QWidget). The drag events and Ctl3D have no counterpart in Qt and are left out.
+// that KeyDown, KeyPress, CMEnter and CMExit run. AutoSelect and ReadOnly are the base edit's,
+// Visible the control's and TabOrder the form's; the font, the colour (the palette), the
+// enabled state, the tab stop (the focus policy) and the hint (the tool tip) are the widget's
+// own. The drag events and Ctl3D have no counterpart in Qt and are left out.
 //
 // Nor is there a window to create: the base edit lays its text out in its whole client area,
 // from the top, at every size change, so the button panel covers the text's right end with no
