@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 int TextHeight(const QFont& font) {
     return QFontMetrics(font).height();
@@ -47,8 +48,9 @@ QPoint ClientOrigin(const QWidget& widget) {
 
 } // namespace
 
-// Watches the control's widget for its posted messages, its left button and a new parent, and,
-// while the control is aligned, its parent for changes of the client area.
+// Watches the control's widget for its posted messages, its left button and a new parent;
+// while the control is aligned, its parent for changes of the client area; and, once shown,
+// its window for presses, which arrive there before a press moves the focus.
 class TControl::TEventWatch : public QObject {
 public:
     explicit TEventWatch(TControl& control)
@@ -64,10 +66,24 @@ public:
             FParent->installEventFilter(this);
     }
 
+    void WatchWindow(QWindow* window) {
+        if (window == FWindow)
+            return;
+        if (FWindow)
+            FWindow->removeEventFilter(this);
+        FWindow = window;
+        if (FWindow)
+            FWindow->installEventFilter(this);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &FControl.FWidget)
             return OwnEvent(*event);
+        if (watched == FWindow) {
+            TrackWindowPress(*event);
+            return false;
+        }
         const bool clientAreaChanged =
             event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange;
         if (watched == FParent && clientAreaChanged && FControl.FAlign == alClient)
@@ -78,6 +94,8 @@ protected:
 private:
     bool OwnEvent(QEvent& event) {
         TrackLeftButton(event);
+        if (event.type() == QEvent::Show)
+            WatchWindow(FControl.FWidget.window()->windowHandle());
         if (event.type() == QEvent::ParentChange && FControl.FAlign == alClient) {
             WatchParent(FControl.FWidget.parentWidget());
             FControl.ApplyAlign();
@@ -118,8 +136,25 @@ private:
         }
     }
 
+    // Qt gives the focus to the pressed control before the press reaches it, so a control
+    // entered by a press learns of the press from its window, where it arrives first.
+    void TrackWindowPress(const QEvent& event) {
+        const bool isPress =
+            event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
+        if (!isPress)
+            return;
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        if (mouse.button() != Qt::LeftButton)
+            return;
+        QWidget* window = FControl.FWidget.window();
+        const QPoint position = window->mapFromGlobal(mouse.globalPosition().toPoint());
+        QWidget* pressed = window->childAt(position);
+        FControl.FLButtonDown = (pressed ? pressed : window) == &FControl.FWidget;
+    }
+
     TControl& FControl;
     QPointer<QWidget> FParent;
+    QPointer<QWindow> FWindow;
 };
 
 TControl::TControl(QWidget& widget, TComponent* owner)

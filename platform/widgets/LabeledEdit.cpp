@@ -114,8 +114,7 @@ void TLabeledEdit::NotifyChange() {
 }
 
 void TLabeledEdit::CMEnter() {
-    const bool leftButtonDown = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    if (FAutoSelect && !leftButtonDown)
+    if (FAutoSelect && !LButtonDown())
         SelectAll();
 }
 

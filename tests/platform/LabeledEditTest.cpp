@@ -1,3 +1,6 @@
+// Mouse input goes through the window, as a real press does, so that it moves the focus first.
+#define QTEST_QPA_MOUSE_HANDLING
+
 #include "platform/widgets/LabeledEdit.h"
 #include "platform/widgets/Panel.h"
 #include "tests/platform/PrintQString.h"
@@ -6,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QTest>
@@ -23,7 +27,8 @@ namespace {
 using Texts = std::vector<QString>;
 using Events = std::vector<std::string>;
 
-// Records the text at every Change and every control-level focus entry and exit.
+// Records the text at every Change and every control-level focus entry and exit, and whether
+// an entry came with the left button held on the edit.
 class ProbeEdit : public TLabeledEdit {
 public:
     using TLabeledEdit::TLabeledEdit;
@@ -36,7 +41,7 @@ protected:
         TLabeledEdit::Change();
     }
     void CMEnter() override {
-        focus.push_back("enter");
+        focus.push_back(LButtonDown() ? "enter by a press" : "enter");
         TLabeledEdit::CMEnter();
     }
     void CMExit() override {
@@ -247,6 +252,34 @@ TEST_F(FocusedEdit, AutoSelectDecidesTheSelectionOnKeyboardEntry) {
     edit->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(edit->SelLength(), 0);
     EXPECT_EQ(edit->focus, (Events{"enter", "exit", "enter"}));
+}
+
+// A child control that keeps the presses on it, as the up-down does.
+class PressedChild : public TPanel {
+public:
+    using TPanel::TPanel;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+// A press in the text enters with the caret where the press put it; a press on a child control
+// that takes no focus of its own enters the edit too, but not by a press on the edit itself.
+TEST_F(FocusedEdit, AutoSelectLeavesAnEntryByAPressInTheTextAlone) {
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(8, 10));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->SelLength(), 0);
+
+    other->setFocus(Qt::TabFocusReason);
+    auto* child = new PressedChild(nullptr);
+    child->SetParent(edit);
+    child->SetBounds(52, 0, 19, 19);
+    QTest::mousePress(child, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->SelLength(), 4);
+    QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(5, 5));
+    // The edit knows of the press on itself already when the focus enters.
+    EXPECT_EQ(edit->focus, (Events{"enter by a press", "exit", "enter"}));
 }
 
 TEST_F(FocusedEdit, SwitchingWindowsNeitherEntersNorExits) {
