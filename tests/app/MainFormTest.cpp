@@ -275,6 +275,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 18, 71, 7},
                  {75, 28},
                  false},
+        BodyCase{"TallerGauge",
+                 [] {
+                     Form1->seDensity->SetGaugeHeight(8);
+                     return Form1->seDensity;
+                 },
+                 {52, 0, 19, 16},
+                 {2, 1, 16, 14},
+                 {0, 15, 71, 10},
+                 {75, 28},
+                 false},
         BodyCase{"HorizontalExchangedOnly",
                  [] { return HorizontalDensity(0); },
                  {52, 0, 19, 19},
