@@ -238,6 +238,30 @@ TEST_F(Body, StepWithAutoSelectSelectsAllText) {
     EXPECT_EQ(se->SelLength(), 0);
 }
 
+// --- Drawing --------------------------------------------------------------------------------
+
+TEST_F(Body, TextStandsAboveTheGaugeAndThePanelCoversItsEnd) {
+    se->SetMaxValue(1e12);
+    se->SetText("888888888888");
+    auto* panel = FindControl<TPanel>(*se);
+    auto* gauge = FindControl<TGaugeSeat>(*se);
+    ASSERT_TRUE(panel && gauge);
+    const QImage look = se->grab().toImage();
+    const QRgb text = se->palette().color(QPalette::Text).rgb();
+    int lowestTextRow = -1;
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = 0; x < panel->x(); ++x)
+            if (look.pixel(x, y) == text)
+                lowestTextRow = y;
+    ASSERT_GE(lowestTextRow, 0) << "no text drawn";
+    EXPECT_LT(lowestTextRow, gauge->y());
+    // The panel's strip left of the up-down: a text drawn over it would show there.
+    const QRgb face = ColorToQColor(clBtnFace).rgb();
+    for (int y = panel->y(); y < panel->y() + panel->height(); ++y)
+        for (int x = panel->x(); x < panel->x() + 2; ++x)
+            ASSERT_EQ(look.pixel(x, y), face) << x << ", " << y;
+}
+
 // --- Typing, cutting and pasting ------------------------------------------------------------
 
 void Type(QWidget& widget, const QString& text) {
