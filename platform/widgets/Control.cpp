@@ -1,6 +1,7 @@
 #include "platform/widgets/Control.h"
 
 #include "platform/widgets/Application.h"
+#include "platform/widgets/Form.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -96,6 +97,8 @@ private:
         TrackLeftButton(event);
         if (event.type() == QEvent::Show)
             WatchWindow(FControl.FWidget.window()->windowHandle());
+        if (event.type() == QEvent::ParentChange)
+            FControl.ApplyTabOrder();
         if (event.type() == QEvent::ParentChange && FControl.FAlign == alClient) {
             WatchParent(FControl.FWidget.parentWidget());
             FControl.ApplyAlign();
@@ -218,6 +221,53 @@ void TControl::SetVisible(bool visible) {
     FVisible = visible;
     if (FWidget.parentWidget())
         FWidget.setVisible(visible);
+}
+
+bool TControl::Enabled() const {
+    return FWidget.isEnabled();
+}
+
+void TControl::SetEnabled(bool enabled) {
+    FWidget.setEnabled(enabled);
+}
+
+QFont TControl::Font() const {
+    return FWidget.font();
+}
+
+void TControl::SetFont(const QFont& font) {
+    FWidget.setFont(font);
+}
+
+void TControl::SetHint(const QString& hint) {
+    FHint = hint;
+    FWidget.setToolTip(FShowHint ? FHint : QString());
+}
+
+void TControl::SetShowHint(bool showHint) {
+    FShowHint = showHint;
+    SetHint(FHint);
+}
+
+bool TControl::TabStop() const {
+    return FWidget.focusPolicy() & Qt::TabFocus;
+}
+
+void TControl::SetTabStop(bool tabStop) {
+    const Qt::FocusPolicy policy = FWidget.focusPolicy();
+    FWidget.setFocusPolicy(tabStop ? static_cast<Qt::FocusPolicy>(policy | Qt::TabFocus)
+                                   : static_cast<Qt::FocusPolicy>(policy & ~Qt::TabFocus));
+}
+
+void TControl::SetTabOrder(int order) {
+    FTabOrder = order;
+    ApplyTabOrder();
+}
+
+void TControl::ApplyTabOrder() {
+    auto* form = dynamic_cast<TForm*>(FWidget.window());
+    if (FTabOrder >= 0 && form && form != this)
+        form->SetTabOrder(*this, FTabOrder);
 }
 
 void TControl::SetFocus() {

@@ -16,6 +16,7 @@
 
 #include "platform/widgets/Component.h"
 
+#include <QString>
 #include <Qt>
 
 #include <cstdint>
@@ -89,6 +90,28 @@ public:
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
 
+    // A disabled control takes no input and is drawn greyed, and so are its children.
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    // Until set, the font is the parent's.
+    QFont Font() const;
+    void SetFont(const QFont& font);
+
+    // The hint is the control's tool tip, shown only while ShowHint is on.
+    const QString& Hint() const { return FHint; }
+    void SetHint(const QString& hint);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool showHint);
+
+    // Whether Tab stops at the control; a click focuses it either way.
+    bool TabStop() const;
+    void SetTabStop(bool tabStop);
+    // The control's place in its form's tab order, 0 first; -1 until set. It takes effect
+    // once the control is on a form.
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int order);
+
     // Gives the control the keyboard focus (at once if its window is active, else when it
     // becomes active).
     void SetFocus();
@@ -116,10 +139,14 @@ private:
 
     // Fits an alClient control to its parent's client area.
     void ApplyAlign();
+    void ApplyTabOrder();
 
     QWidget& FWidget;
     bool FVisible = true;
     TAlign FAlign = alNone;
     bool FLButtonDown = false;
+    QString FHint;
+    bool FShowHint = false;
+    int FTabOrder = -1;
     std::unique_ptr<TEventWatch> FEventWatch;
 };

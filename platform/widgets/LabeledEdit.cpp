@@ -2,13 +2,24 @@
 
 #include "platform/widgets/Application.h"
 
+#include <QAction>
 #include <QChildEvent>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPalette>
 #include <QRegion>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -113,23 +124,67 @@ void TLabeledEdit::NotifyChange() {
         FOnChange(this);
 }
 
+void TLabeledEdit::SetColor(TColor color) {
+    FColor = color;
+    FColorSet = true;
+    ApplyColor();
+}
+
+void TLabeledEdit::ApplyColor() {
+    const QColor color = ColorToQColor(FColor);
+    if (palette().color(QPalette::Base) == color &&
+        palette().isBrushSet(QPalette::Active, QPalette::Base))
+        return;
+    QPalette background = palette();
+    background.setColor(QPalette::Base, color);
+    setPalette(background);
+}
+
+void TLabeledEdit::SetOnMouseMove(TMouseMoveEvent handler) {
+    FOnMouseMove = std::move(handler);
+    if (FOnMouseMove)
+        setMouseTracking(true);
+}
+
 void TLabeledEdit::CMEnter() {
     if (FAutoSelect && !LButtonDown())
         SelectAll();
+    if (FOnEnter)
+        FOnEnter(this);
 }
 
-void TLabeledEdit::CMExit() {}
+void TLabeledEdit::CMExit() {
+    if (FOnExit)
+        FOnExit(this);
+}
 
-void TLabeledEdit::KeyDown(int& /*key*/, TShiftState /*shift*/) {}
+void TLabeledEdit::KeyDown(int& key, TShiftState shift) {
+    if (FOnKeyDown)
+        FOnKeyDown(this, key, shift);
+}
 
-void TLabeledEdit::KeyPress(QChar& /*key*/) {}
+void TLabeledEdit::KeyPress(QChar& key) {
+    if (FOnKeyPress)
+        FOnKeyPress(this, key);
+}
+
+void TLabeledEdit::KeyUp(int& key, TShiftState shift) {
+    if (FOnKeyUp)
+        FOnKeyUp(this, key, shift);
+}
 
 void TLabeledEdit::WMCut() {
-    cut();
+    if (const std::function<void()> pending = std::exchange(FPendingCut, nullptr))
+        pending();
+    else
+        cut();
 }
 
 void TLabeledEdit::WMPaste() {
-    paste();
+    if (const std::function<void()> pending = std::exchange(FPendingPaste, nullptr))
+        pending();
+    else
+        paste();
 }
 
 bool TLabeledEdit::event(QEvent* event) {
@@ -138,6 +193,10 @@ bool TLabeledEdit::event(QEvent* event) {
         PlaceLabel();
     }
     const bool handled = QLineEdit::event(event);
+    const bool paletteChanged =
+        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    if (paletteChanged && FColorSet && IsSystemColor(FColor))
+        ApplyColor();
     // From an event, the exception must not unwind through Qt's delivery either: under the
     // application object it is raised once the delivery has returned.
     std::exception_ptr held = std::exchange(FHeldException, nullptr);
@@ -220,36 +279,224 @@ void TLabeledEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
 }
 
-void TLabeledEdit::keyPressEvent(QKeyEvent* event) {
-    int key = event->key();
-    KeyDown(key, event->modifiers());
-    if (key == 0)
-        return;
-    if (event->matches(QKeySequence::Cut)) {
-        WMCut();
-        return;
-    }
-    if (event->matches(QKeySequence::Paste)) {
-        WMPaste();
-        return;
-    }
-    const QString typed = event->text();
-    const bool isTyping = !typed.isEmpty() && typed.front().isPrint();
-    if (!isTyping) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
+namespace {
+
+// Whether a key types its text, as the classic edit receives it as characters: printable text,
+// unless Ctrl makes the key a command (Qt inserts none then), and the editing characters of
+// Backspace, Enter and Escape.
+bool TypesCharacters(const QKeyEvent& event) {
+    const QString typed = event.text();
+    if (typed.isEmpty())
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool isCommand =
+        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    const QChar first = typed.front();
+    const bool isEditingCharacter = first == u'\b' || first == u'\r' || first == u'\x1b';
+    return !isCommand && (first.isPrint() || isEditingCharacter);
+}
+
+} // namespace
+
+QString TLabeledEdit::FilterTyped(const QString& typed) {
     QString kept;
     for (QChar character : typed) {
         KeyPress(character);
         if (!character.isNull())
             kept += character;
     }
+    return kept;
+}
+
+void TLabeledEdit::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    KeyDown(key, event->modifiers());
+    if (key == 0)
+        return;
+    // Qt's own handling of the shortcut is the cut or paste it asks for.
+    if (event->matches(QKeySequence::Cut)) {
+        RouteCut([this, event] { QLineEdit::keyPressEvent(event); });
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        RoutePaste([this, event] { QLineEdit::keyPressEvent(event); });
+        return;
+    }
+    if (!TypesCharacters(*event)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString kept = FilterTyped(event->text());
     if (kept.isEmpty())
         return;
+    if (kept == event->text()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
                        static_cast<ushort>(event->count()));
     QLineEdit::keyPressEvent(&filtered);
+}
+
+void TLabeledEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString committed = event->commitString();
+    if (committed.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // The preedit and the replacement of surrounding text stand as the input method sent them.
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(FilterTyped(committed), event->replacementStart(),
+                             event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->setAccepted(filtered.isAccepted());
+}
+
+void TLabeledEdit::RouteCut(std::function<void()> carryOut) {
+    const std::function<void()> outer = std::exchange(FPendingCut, std::move(carryOut));
+    const auto restore = qScopeGuard([&] { FPendingCut = outer; });
+    WMCut();
+}
+
+void TLabeledEdit::RoutePaste(std::function<void()> carryOut) {
+    const std::function<void()> outer = std::exchange(FPendingPaste, std::move(carryOut));
+    const auto restore = qScopeGuard([&] { FPendingPaste = outer; });
+    WMPaste();
+}
+
+void TLabeledEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = CreateEditMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+namespace {
+
+QAction* AddMenuAction(QMenu& menu, const QString& text, QKeySequence::StandardKey shortcut,
+                       const QString& iconName, bool enabled) {
+    QString label = text;
+    const QKeySequence keys(shortcut);
+    if (!keys.isEmpty() && !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus))
+        label += u'\t' + keys.toString(QKeySequence::NativeText);
+    QAction* action = menu.addAction(label);
+    action->setEnabled(enabled);
+    const QIcon icon = QIcon::fromTheme(iconName);
+    if (!icon.isNull())
+        action->setIcon(icon);
+    return action;
+}
+
+} // namespace
+
+QMenu* TLabeledEdit::CreateEditMenu() {
+    // Qt's own menu would cut and paste past WMCut and WMPaste, and its actions cannot be told
+    // apart reliably; this one has the same entries, under Qt's translations.
+    auto* menu = new QMenu(this);
+    const bool editable = !isReadOnly();
+    const bool hasSelection = hasSelectedText() && echoMode() == QLineEdit::Normal;
+    if (editable) {
+        connect(AddMenuAction(*menu, QLineEdit::tr("&Undo"), QKeySequence::Undo,
+                              QStringLiteral("edit-undo"), isUndoAvailable()),
+                &QAction::triggered, this, &QLineEdit::undo);
+        connect(AddMenuAction(*menu, QLineEdit::tr("&Redo"), QKeySequence::Redo,
+                              QStringLiteral("edit-redo"), isRedoAvailable()),
+                &QAction::triggered, this, &QLineEdit::redo);
+        menu->addSeparator();
+        connect(AddMenuAction(*menu, QLineEdit::tr("Cu&t"), QKeySequence::Cut,
+                              QStringLiteral("edit-cut"), hasSelection),
+                &QAction::triggered, this, [this] { RouteCut([this] { cut(); }); });
+    }
+    connect(AddMenuAction(*menu, QLineEdit::tr("&Copy"), QKeySequence::Copy,
+                          QStringLiteral("edit-copy"), hasSelection),
+            &QAction::triggered, this, &QLineEdit::copy);
+    if (editable) {
+        const bool canPaste = !QGuiApplication::clipboard()->text().isEmpty();
+        connect(AddMenuAction(*menu, QLineEdit::tr("&Paste"), QKeySequence::Paste,
+                              QStringLiteral("edit-paste"), canPaste),
+                &QAction::triggered, this, [this] { RoutePaste([this] { paste(); }); });
+        connect(AddMenuAction(*menu, QLineEdit::tr("Delete"), QKeySequence::UnknownKey,
+                              QStringLiteral("edit-delete"), hasSelectedText()),
+                &QAction::triggered, this, &QLineEdit::del);
+    }
+    menu->addSeparator();
+    const bool allSelected = SelLength() == Text().size();
+    connect(AddMenuAction(*menu, QLineEdit::tr("Select All"), QKeySequence::SelectAll,
+                          QStringLiteral("edit-select-all"), !Text().isEmpty() && !allSelected),
+            &QAction::triggered, this, &QLineEdit::selectAll);
+    return menu;
+}
+
+void TLabeledEdit::dropEvent(QDropEvent* event) {
+    const bool carriesText = event->mimeData()->hasText();
+    if (!carriesText || isReadOnly()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    bool dropped = false;
+    RoutePaste([this, event, &dropped] {
+        dropped = true;
+        QLineEdit::dropEvent(event);
+    });
+    // A refused drop must not let the source remove what was dragged.
+    if (!dropped) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        update();
+    }
+}
+
+void TLabeledEdit::keyReleaseEvent(QKeyEvent* event) {
+    int key = event->key();
+    KeyUp(key, event->modifiers());
+    if (key != 0)
+        QLineEdit::keyReleaseEvent(event);
+}
+
+QPoint TLabeledEdit::ClientPosition(const QMouseEvent& event) const {
+    return event.position().toPoint() - contentsRect().topLeft();
+}
+
+void TLabeledEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FClickPending = true;
+    const QPoint at = ClientPosition(*event);
+    if (FOnMouseDown)
+        FOnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+}
+
+void TLabeledEdit::mouseMoveEvent(QMouseEvent* event) {
+    QLineEdit::mouseMoveEvent(event);
+    const QPoint at = ClientPosition(*event);
+    if (FOnMouseMove)
+        FOnMouseMove(this, event->modifiers(), at.x(), at.y());
+}
+
+void TLabeledEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // Qt pastes X11's selection at a middle-button release; its handling is that paste.
+    const bool pastesSelection = event->button() == Qt::MiddleButton && !isReadOnly() &&
+                                 QGuiApplication::clipboard()->supportsSelection();
+    if (pastesSelection)
+        RoutePaste([this, event] { QLineEdit::mouseReleaseEvent(event); });
+    else
+        QLineEdit::mouseReleaseEvent(event);
+    const bool isClick = event->button() == Qt::LeftButton && std::exchange(FClickPending, false) &&
+                         contentsRect().contains(event->position().toPoint());
+    if (isClick && FOnClick)
+        FOnClick(this);
+    const QPoint at = ClientPosition(*event);
+    if (FOnMouseUp)
+        FOnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
+}
+
+void TLabeledEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    // The classic order: the double click first, then its press; its release is no click.
+    if (event->button() == Qt::LeftButton && FOnDblClick)
+        FOnDblClick(this);
+    const QPoint at = ClientPosition(*event);
+    if (FOnMouseDown)
+        FOnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TLabeledEdit::TextChanged(const QString& text) {

@@ -14,10 +14,23 @@
 // as it was (typing a character over the same selected character, pasting the same text);
 // those do not reach Change.
 //
+// Events: each gets the edit as sender and fires where the edit's own handling of the input
+// runs, so a derived edit that overrides the hook decides whether it fires: OnKeyDown from
+// KeyDown, OnKeyPress from KeyPress, OnKeyUp from KeyUp, OnEnter from CMEnter, OnExit from
+// CMExit. The mouse events come after the edit has handled the press, move or release, at
+// client coordinates; OnClick follows a left press and release on the edit, OnDblClick a left
+// double click. The other controls of the layer declare their own mouse and click events.
+// Left out, as Qt has nothing they could stand for: the classic drag events and properties
+// (OnDragDrop, OnDragOver, OnEndDrag, DragCursor, DragMode), which belong to another drag
+// model than Qt's drag and drop; Ctl3D and ParentCtl3D, as the style draws the frame; Anchors
+// and Constraints, which Qt leaves to layouts. ParentColor and ParentFont are what Qt does
+// until Color or Font is set.
+//
 // An exception thrown by Change (or OnChange) is not unwound through QLineEdit's own code: it
 // is held while Qt finishes the edit and thrown again once control is back here: from SetText,
 // or, for an edit made by an event, once the application object has finished delivering it.
 
+#include "platform/graphics/Color.h"
 #include "platform/widgets/Control.h"
 
 #include <QLabel>
@@ -26,8 +39,10 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
+class QMenu;
 class TLabeledEdit;
 
 // A typed character; the handler may set key to QChar() to drop it.
@@ -83,8 +98,33 @@ public:
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
 
+    // The background; a system colour follows the application's palette.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+
     const TNotifyEvent& OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+    const TNotifyEvent& OnEnter() const { return FOnEnter; }
+    void SetOnEnter(TNotifyEvent handler) { FOnEnter = std::move(handler); }
+    const TNotifyEvent& OnExit() const { return FOnExit; }
+    void SetOnExit(TNotifyEvent handler) { FOnExit = std::move(handler); }
+    const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
+    void SetOnKeyDown(TKeyEvent handler) { FOnKeyDown = std::move(handler); }
+    const TKeyPressEvent& OnKeyPress() const { return FOnKeyPress; }
+    void SetOnKeyPress(TKeyPressEvent handler) { FOnKeyPress = std::move(handler); }
+    const TKeyEvent& OnKeyUp() const { return FOnKeyUp; }
+    void SetOnKeyUp(TKeyEvent handler) { FOnKeyUp = std::move(handler); }
+    const TNotifyEvent& OnClick() const { return FOnClick; }
+    void SetOnClick(TNotifyEvent handler) { FOnClick = std::move(handler); }
+    const TNotifyEvent& OnDblClick() const { return FOnDblClick; }
+    void SetOnDblClick(TNotifyEvent handler) { FOnDblClick = std::move(handler); }
+    const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
+    void SetOnMouseDown(TMouseEvent handler) { FOnMouseDown = std::move(handler); }
+    // Moves without a button held reach it too while a handler is set.
+    const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
+    void SetOnMouseMove(TMouseMoveEvent handler);
+    const TMouseEvent& OnMouseUp() const { return FOnMouseUp; }
+    void SetOnMouseUp(TMouseEvent handler) { FOnMouseUp = std::move(handler); }
 
     void SetBounds(int left, int top, int width, int height) override;
 
@@ -104,10 +144,15 @@ protected:
     // commits, passes KeyPress on its own; setting it to QChar() drops it from the edit.
     virtual void KeyDown(int& key, TShiftState shift);
     virtual void KeyPress(QChar& key);
-    // Every cut and every paste, whatever the user did to ask for it, passes here; the base
-    // carries out the one asked for (a paste inserts the clipboard's text, the selection's or
-    // the dropped text, whichever was asked). An override that does not call the base refuses
-    // it.
+    // Every key released in the edit; setting key to 0 keeps it from the edit.
+    virtual void KeyUp(int& key, TShiftState shift);
+    // Every cut and every paste, whatever the user did to ask for it, passes here: the
+    // shortcuts (Ctrl+X, Shift+Delete, Ctrl+V, Shift+Insert), the context menu, a middle-button
+    // paste of X11's selection and a drop of dragged text. The base carries out the one asked
+    // for (a paste inserts the clipboard's text, the selection's or the dropped text, whichever
+    // was asked; called by the program, it cuts to or pastes from the clipboard). An override
+    // that does not call the base refuses it. Text is not dragged out of the edit (Qt's
+    // dragEnabled stays off), so no drag removes any.
     virtual void WMCut();
     virtual void WMPaste();
 
@@ -123,6 +168,14 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     friend class TBoundLabel;
@@ -135,10 +188,37 @@ private:
     void ClipChild(QWidget& child) const;
     void TextChanged(const QString& text);
     void RethrowHeldException();
+    void ApplyColor();
+    // Passes each character through KeyPress; the ones it keeps, in order.
+    QString FilterTyped(const QString& typed);
+    // Asks WMCut or WMPaste for the cut or paste that `carryOut` does.
+    void RouteCut(std::function<void()> carryOut);
+    void RoutePaste(std::function<void()> carryOut);
+    // The context menu: Qt's standard entries, its Cut and Paste through WMCut and WMPaste.
+    QMenu* CreateEditMenu();
+    // Where a mouse event's position lies in the client area.
+    QPoint ClientPosition(const QMouseEvent& event) const;
 
     // Owned through TComponent; a parent widget that dies first may free it earlier.
     QPointer<TBoundLabel> FEditLabel;
     TNotifyEvent FOnChange;
+    TNotifyEvent FOnEnter;
+    TNotifyEvent FOnExit;
+    TKeyEvent FOnKeyDown;
+    TKeyPressEvent FOnKeyPress;
+    TKeyEvent FOnKeyUp;
+    TNotifyEvent FOnClick;
+    TNotifyEvent FOnDblClick;
+    TMouseEvent FOnMouseDown;
+    TMouseMoveEvent FOnMouseMove;
+    TMouseEvent FOnMouseUp;
+    TColor FColor = clWindow;
+    bool FColorSet = false;
+    // A left press went down on the edit and has not been released yet.
+    bool FClickPending = false;
+    // The cut or paste the current path asks for, carried out by the base WMCut or WMPaste.
+    std::function<void()> FPendingCut;
+    std::function<void()> FPendingPaste;
     bool FAutoSelect = true;
     // The focus came in and has not yet left for another control.
     bool FEntered = false;

@@ -1,3 +1,5 @@
+#include "platform/widgets/Form.h"
+#include "platform/widgets/LabeledEdit.h"
 #include "platform/widgets/Panel.h"
 
 #include <QApplication>
@@ -55,6 +57,63 @@ TEST(TextHeight, FollowsTheFontAndTheApplicationDefault) {
     EXPECT_EQ(SystemTextHeight(), TextHeight(large));
     QApplication::setFont(saved);
     EXPECT_EQ(SystemTextHeight(), TextHeight(saved));
+}
+
+TEST(Control, EnabledFontAndHintReachTheWidget) {
+    TPanel parent(nullptr);
+    TPanel child(nullptr);
+    child.SetParent(&parent);
+    parent.SetEnabled(false);
+    EXPECT_FALSE(parent.Enabled());
+    EXPECT_FALSE(child.Enabled());
+    parent.SetEnabled(true);
+    EXPECT_TRUE(child.Enabled());
+
+    QFont font;
+    font.setPixelSize(17);
+    parent.SetFont(font);
+    EXPECT_EQ(child.Font().pixelSize(), 17);
+
+    child.SetHint("Damping");
+    EXPECT_EQ(child.Hint(), "Damping");
+    EXPECT_TRUE(child.toolTip().isEmpty());
+    child.SetShowHint(true);
+    EXPECT_EQ(child.toolTip(), "Damping");
+    child.SetHint("Density");
+    EXPECT_EQ(child.toolTip(), "Density");
+    child.SetShowHint(false);
+    EXPECT_TRUE(child.toolTip().isEmpty());
+}
+
+// Three edits on a form: Tab visits them by TabOrder, and passes one without TabStop, which a
+// click still focuses.
+TEST(Control, TabOrderAndTabStopDecideWhereTabGoes) {
+    TForm form(nullptr);
+    TLabeledEdit* edits[3] = {};
+    for (auto*& edit : edits) {
+        edit = new TLabeledEdit(&form);
+        edit->SetParent(&form);
+    }
+    edits[0]->SetTabOrder(0);
+    edits[1]->SetTabOrder(2);
+    edits[2]->SetTabOrder(1);
+    EXPECT_EQ(edits[1]->TabOrder(), 2);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    edits[0]->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+
+    EXPECT_TRUE(edits[2]->TabStop());
+    edits[2]->SetTabStop(false);
+    EXPECT_FALSE(edits[2]->TabStop());
+    edits[0]->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    QTest::mouseClick(edits[2], Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
 }
 
 } // namespace

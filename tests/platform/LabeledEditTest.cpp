@@ -5,6 +5,7 @@
 #include "platform/widgets/Panel.h"
 #include "tests/platform/PrintQString.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -455,6 +456,138 @@ TEST_F(ClientArea, ChildrenAreClippedToIt) {
     gauge->SetBounds(0, 25, 71, 7);
     shown = Shown(*edit);
     EXPECT_NE(shown.pixel(40, 27), green);
+}
+
+} // namespace
+
+namespace {
+
+// Records every event of the edit in the order they fire.
+struct EventLog {
+    explicit EventLog(TLabeledEdit& edit) {
+        edit.SetOnEnter([this, &edit](TComponent* sender) {
+            Add(sender, "enter, selected " + std::to_string(edit.SelLength()));
+        });
+        edit.SetOnExit([this](TComponent* sender) { Add(sender, "exit"); });
+        edit.SetOnKeyDown([this](TComponent* sender, int& key, TShiftState) {
+            Add(sender, "key down " + std::to_string(key));
+        });
+        edit.SetOnKeyPress([this](TComponent* sender, QChar& key) {
+            Add(sender, "key press " + QString(key).toStdString());
+        });
+        edit.SetOnKeyUp([this](TComponent* sender, int& key, TShiftState) {
+            Add(sender, "key up " + std::to_string(key));
+        });
+        edit.SetOnClick([this](TComponent* sender) { Add(sender, "click"); });
+        edit.SetOnDblClick([this](TComponent* sender) { Add(sender, "double click"); });
+        edit.SetOnMouseDown([this](TComponent* sender, Qt::MouseButton button, TShiftState shift,
+                                   int x,
+                                   int y) { AddMouse(sender, "down", button, shift, x, y); });
+        edit.SetOnMouseUp([this](TComponent* sender, Qt::MouseButton button, TShiftState shift,
+                                 int x, int y) { AddMouse(sender, "up", button, shift, x, y); });
+        edit.SetOnMouseMove([this](TComponent* sender, TShiftState shift, int x, int y) {
+            AddMouse(sender, "move", Qt::NoButton, shift, x, y);
+        });
+        expectedSender = &edit;
+    }
+
+    void Add(TComponent* sender, const std::string& entry) {
+        events.push_back(sender == expectedSender ? entry : entry + " from another sender");
+    }
+    void AddMouse(TComponent* sender, const char* what, Qt::MouseButton button, TShiftState shift,
+                  int x, int y) {
+        std::string entry = std::string("mouse ") + what;
+        if (button != Qt::NoButton)
+            entry += button == Qt::LeftButton ? " left" : " middle";
+        if (shift & Qt::ShiftModifier)
+            entry += " shift";
+        Add(sender, entry + " at " + std::to_string(x) + "," + std::to_string(y));
+    }
+
+    TComponent* expectedSender = nullptr;
+    Events events;
+};
+
+TEST_F(FocusedEdit, EventsFireFromTheEditsOwnHandlingInOrder) {
+    EventLog log(*edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_5);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(log.events, (Events{"enter, selected 4", "key down 53", "key press 5", "key up 53",
+                                  "key down 16777219", "key press \b", "key up 16777219", "exit"}));
+    EXPECT_EQ(edit->Text(), "");
+
+    // Mouse positions are in client coordinates, two pixels in from the widget's. QTest moves
+    // the mouse to where it presses first.
+    log.events.clear();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 7));
+    QTest::mouseMove(edit, QPoint(20, 9));
+    QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(2, 2));
+    EXPECT_EQ(
+        log.events,
+        (Events{"mouse move shift at 10,5", "enter, selected 0", "mouse down left shift at 10,5",
+                "click", "mouse up left shift at 10,5", "mouse move at 18,7", "mouse move at 0,0",
+                "mouse down middle at 0,0", "mouse up middle at 0,0"}));
+
+    // The second press of a double click is the double click; its release is no click.
+    log.events.clear();
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(12, 7));
+    EXPECT_EQ(log.events, (Events{"mouse move at 10,5", "mouse down left at 10,5", "click",
+                                  "mouse up left at 10,5", "double click",
+                                  "mouse down left at 10,5", "mouse up left at 10,5"}));
+}
+
+// Hooks that do not call the base keep their events from firing, and a key swallowed at its
+// release does not reach the edit.
+class SilentEdit : public TLabeledEdit {
+public:
+    using TLabeledEdit::TLabeledEdit;
+
+protected:
+    void KeyDown(int& /*key*/, TShiftState /*shift*/) override {}
+    void KeyPress(QChar& /*key*/) override {}
+    void KeyUp(int& key, TShiftState /*shift*/) override { key = 0; }
+    void CMEnter() override {}
+    void CMExit() override {}
+};
+
+TEST(LabeledEdit, EventsFireOnlyWhereTheBaseHandlingRuns) {
+    QWidget window;
+    auto* edit = new SilentEdit(nullptr);
+    edit->SetParent(&window);
+    auto* other = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EventLog log(*edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, "12");
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->Text(), "12");
+    EXPECT_EQ(log.events, Events{});
+}
+
+TEST(LabeledEdit, ColorIsTheBaseAndASystemColourFollowsThePalette) {
+    TLabeledEdit edit(nullptr);
+    EXPECT_EQ(edit.Color(), clWindow);
+    edit.SetColor(clOlive);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(128, 128, 0));
+
+    edit.SetColor(clBtnFace);
+    const QPalette before = QApplication::palette();
+    QPalette changed = before;
+    changed.setColor(QPalette::Button, QColor(200, 10, 20));
+    // Outside its event loop Qt tells no widget of a new palette: send what a running
+    // application sends.
+    QEvent paletteChange(QEvent::ApplicationPaletteChange);
+    QApplication::setPalette(changed);
+    QApplication::sendEvent(&edit, &paletteChange);
+    const QColor followed = edit.palette().color(QPalette::Base);
+    QApplication::setPalette(before);
+    QApplication::sendEvent(&edit, &paletteChange);
+    EXPECT_EQ(followed, QColor(200, 10, 20));
+    EXPECT_EQ(edit.palette().color(QPalette::Base), before.color(QPalette::Button));
 }
 
 } // namespace
