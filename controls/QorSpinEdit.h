@@ -24,10 +24,12 @@
 //
 // The base edit's events and settings stay as they are: OnEnter, OnExit, OnKeyDown,
 // OnKeyPress, OnKeyUp, OnClick, OnDblClick and the mouse events fire from the base handling
-// that KeyDown, KeyPress, CMEnter and CMExit run. AutoSelect and ReadOnly are the base edit's,
-// Visible the control's and TabOrder the form's; the font, the colour (the palette), the
-// enabled state, the tab stop (the focus policy) and the hint (the tool tip) are the widget's
-// own. The drag events and Ctl3D have no counterpart in Qt and are left out.
+// that KeyDown, KeyPress, CMEnter and CMExit run, so OnKeyDown sees the arrow keys as 0 once
+// they have stepped, and every key as 0 with EditorEnabled false, and OnKeyPress sees a refused
+// character as QChar(). AutoSelect, ReadOnly and Color are the base edit's, Visible the
+// control's and TabOrder the form's; the font, the enabled state, the tab stop (the focus
+// policy) and the hint (the tool tip) are the widget's own. The drag events and Ctl3D have no
+// counterpart in Qt and are left out, as the base edit says.
 //
 // Nor is there a window to create: the base edit lays its text out in its whole client area,
 // from the top, at every size change, so the button panel covers the text's right end with no

@@ -13,9 +13,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 
@@ -323,13 +327,40 @@ INSTANTIATE_TEST_SUITE_P(
         TypeRow{"space", Typed(" "), "1 ", "1"}, TypeRow{"minus", Typed("-"), "1-", "1"},
         TypeRow{"non_ascii_letter", Typed(QStringLiteral("\u00e9")), "1", "1"},
         TypeRow{"digit_of_another_script", Typed(QStringLiteral("\u0665")), "1", "1"},
-        TypeRow{"backspace", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Backspace); }, "", "1"}),
+        TypeRow{"backspace", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Backspace); }, "", "1"},
+        TypeRow{"input_method_commit_keeps_only_number_characters",
+                Committed(QStringLiteral("2a\u00e93")), "123", "1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Triggers the entry of the edit's context menu whose text starts with `entry`, if it has one.
+void ChooseFromMenu(TQorSpinEdit& se, const QString& entry) {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10),
+                              se.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&se, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu";
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(entry) && action->isEnabled())
+            action->trigger();
+    menu->close();
+}
+
+// Drops text dragged from elsewhere behind the edit's text.
+void DropText(TQorSpinEdit& se, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    const QPointF behindTheText(se.width() / 2.0, se.height() / 3.0);
+    QDragEnterEvent enter(behindTheText.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&se, &enter);
+    QDropEvent drop(behindTheText, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&se, &drop);
+}
 
 struct ClipboardRow {
     const char* name;
-    QKeySequence keys;
-    QString editable; // the text after the keys on "123" with "2" selected and "9" to paste
+    std::function<void(TQorSpinEdit&)> ask;
+    QString editable; // the text afterwards on "123" with "2" selected and "9" to paste
+    bool cuts;
 };
 
 void PrintTo(const ClipboardRow& row, std::ostream* out) {
@@ -345,27 +376,39 @@ TEST_P(Clipboard, WorksOnlyWhenEditable) {
     };
     for (const Lock lock : {Lock{"editable", true, false}, Lock{"editor disabled", false, false},
                             Lock{"read-only", true, true}}) {
-        se->SetMaxValue(1000);
+        se->SetMaxValue(10000);
         se->SetText("123");
         se->SetEditorEnabled(lock.editorEnabled);
         se->SetReadOnly(lock.readOnly);
         se->setFocus();
         se->setSelection(1, 1);
         QApplication::clipboard()->setText("9");
-        QTest::keySequence(se, GetParam().keys);
+        GetParam().ask(*se);
         const bool editable = lock.editorEnabled && !lock.readOnly;
         EXPECT_EQ(se->Text(), editable ? GetParam().editable : QString("123")) << lock.name;
-        const bool isCut = GetParam().editable == "13";
-        EXPECT_EQ(QApplication::clipboard()->text(), editable && isCut ? "2" : "9") << lock.name;
+        const bool cut = editable && GetParam().cuts;
+        EXPECT_EQ(QApplication::clipboard()->text(), cut ? "2" : "9") << lock.name;
     }
 }
 
+const auto Keys = [](QKeySequence keys) {
+    return [keys](TQorSpinEdit& se) {
+        QTest::keySequence(&se, keys);
+    };
+};
+
 INSTANTIATE_TEST_SUITE_P(
     SpinEdit, Clipboard,
-    testing::Values(ClipboardRow{"ctrl_x", QKeySequence(Qt::CTRL | Qt::Key_X), "13"},
-                    ClipboardRow{"shift_delete", QKeySequence(Qt::SHIFT | Qt::Key_Delete), "13"},
-                    ClipboardRow{"ctrl_v", QKeySequence(Qt::CTRL | Qt::Key_V), "193"},
-                    ClipboardRow{"shift_insert", QKeySequence(Qt::SHIFT | Qt::Key_Insert), "193"}),
+    testing::Values(
+        ClipboardRow{"ctrl_x", Keys(QKeySequence(Qt::CTRL | Qt::Key_X)), "13", true},
+        ClipboardRow{"shift_delete", Keys(QKeySequence(Qt::SHIFT | Qt::Key_Delete)), "13", true},
+        ClipboardRow{"ctrl_v", Keys(QKeySequence(Qt::CTRL | Qt::Key_V)), "193", false},
+        ClipboardRow{"shift_insert", Keys(QKeySequence(Qt::SHIFT | Qt::Key_Insert)), "193", false},
+        ClipboardRow{"menu_cut", [](auto& se) { ChooseFromMenu(se, QLineEdit::tr("Cu&t")); }, "13",
+                     true},
+        ClipboardRow{"menu_paste", [](auto& se) { ChooseFromMenu(se, QLineEdit::tr("&Paste")); },
+                     "193", false},
+        ClipboardRow{"drop", [](auto& se) { DropText(se, "7"); }, "1237", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Body, PastedLettersAreTakenAndReadAsTheMinimum) {
@@ -390,6 +433,33 @@ TEST_F(Body, TabEntrySelectsAllAndAClickInTheTextDoesNot) {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, se->mapTo(&window, QPoint(6, 8)));
     ASSERT_TRUE(se->hasFocus());
     EXPECT_EQ(se->SelLength(), 0);
+}
+
+// --- Events of the base edit ---------------------------------------------------------------
+
+TEST_F(Body, BaseEventsFireFromTheSpinEditsHandling) {
+    std::vector<std::string> log;
+    se->SetOnEnter([&](TComponent* sender) { log.push_back(sender == se ? "enter" : "?"); });
+    se->SetOnExit([&](TComponent* sender) { log.push_back(sender == se ? "exit" : "?"); });
+    se->SetOnKeyDown(
+        [&](TComponent*, int& key, TShiftState) { log.push_back("down " + std::to_string(key)); });
+    se->SetOnKeyPress([&](TComponent*, QChar& key) {
+        log.push_back("press " +
+                      (key.isNull() ? std::string("refused") : QString(key).toStdString()));
+    });
+    QTest::keyClick(other, Qt::Key_Tab);
+    se->SetSelStart(1);
+    QTest::keyClick(se, Qt::Key_Up);
+    Type(*se, "a");
+    Commit(*se, "3b");
+    se->SetEditorEnabled(false);
+    QTest::keyClick(se, Qt::Key_5);
+    QTest::keyClick(se, Qt::Key_Tab);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "enter", "down 0", "down " + std::to_string(Qt::Key_unknown),
+                       "press refused", "press 3", "press refused", "down 0", "exit"}));
+    // The step left all of "5" selected, so the commit replaced it.
+    EXPECT_EQ(se->Text(), "3");
 }
 
 // --- Freeing --------------------------------------------------------------------------------
