@@ -174,16 +174,17 @@ void TLabeledEdit::KeyUp(int& key, TShiftState shift) {
 }
 
 void TLabeledEdit::WMCut() {
+    // QLineEdit's own cut and paste would change a read-only text.
     if (const std::function<void()> pending = std::exchange(FPendingCut, nullptr))
         pending();
-    else
+    else if (!isReadOnly())
         cut();
 }
 
 void TLabeledEdit::WMPaste() {
     if (const std::function<void()> pending = std::exchange(FPendingPaste, nullptr))
         pending();
-    else
+    else if (!isReadOnly())
         paste();
 }
 

@@ -150,9 +150,9 @@ protected:
     // shortcuts (Ctrl+X, Shift+Delete, Ctrl+V, Shift+Insert), the context menu, a middle-button
     // paste of X11's selection and a drop of dragged text. The base carries out the one asked
     // for (a paste inserts the clipboard's text, the selection's or the dropped text, whichever
-    // was asked; called by the program, it cuts to or pastes from the clipboard). An override
-    // that does not call the base refuses it. Text is not dragged out of the edit (Qt's
-    // dragEnabled stays off), so no drag removes any.
+    // was asked; called by the program, it cuts to or pastes from the clipboard, unless the
+    // edit is ReadOnly). An override that does not call the base refuses it. Text is not
+    // dragged out of the edit (Qt's dragEnabled stays off), so no drag removes any.
     virtual void WMCut();
     virtual void WMPaste();
 

@@ -5,11 +5,17 @@
 #include "platform/widgets/Panel.h"
 #include "tests/platform/PrintQString.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
@@ -588,6 +594,208 @@ TEST(LabeledEdit, ColorIsTheBaseAndASystemColourFollowsThePalette) {
     QApplication::sendEvent(&edit, &paletteChange);
     EXPECT_EQ(followed, QColor(200, 10, 20));
     EXPECT_EQ(edit.palette().color(QPalette::Base), before.color(QPalette::Button));
+}
+
+} // namespace
+
+namespace {
+
+// Records every cut and paste it is asked for, and refuses them while locked.
+class LockEdit : public TLabeledEdit {
+public:
+    using TLabeledEdit::TLabeledEdit;
+    bool locked = false;
+    Events asked;
+
+    // A paste the program asks for, not the user.
+    void Paste() { WMPaste(); }
+
+protected:
+    void WMCut() override {
+        asked.push_back("cut");
+        if (!locked)
+            TLabeledEdit::WMCut();
+    }
+    void WMPaste() override {
+        asked.push_back("paste");
+        if (!locked)
+            TLabeledEdit::WMPaste();
+    }
+};
+
+// Picks an entry of the edit's context menu, as opened from the keyboard.
+void PickFromMenu(TLabeledEdit& edit, const QString& entry) {
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&edit, &request);
+    QMenu* menu = edit.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(entry) && action->isEnabled())
+            action->trigger();
+    delete menu;
+}
+
+void Drop(TLabeledEdit& edit, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    // Qt delivers a drop only to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(60, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&edit, &enter);
+    QDropEvent drop(QPointF(60, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&edit, &drop);
+}
+
+struct RouteRow {
+    const char* name;
+    std::function<void(TLabeledEdit&)> action;
+    const char* asked;
+    QString editedText; // from "12" with the caret at the end and "7" on the clipboard
+};
+
+void PrintTo(const RouteRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CutAndPasteRoutes : public testing::TestWithParam<RouteRow> {
+protected:
+    void SetUp() override {
+        QGuiApplication::clipboard()->setText("7");
+        edit.SetText("12");
+    }
+
+    LockEdit edit{nullptr};
+};
+
+TEST_P(CutAndPasteRoutes, AskWMCutOrWMPasteWhichCarriesThemOut) {
+    const RouteRow& row = GetParam();
+    row.action(edit);
+    EXPECT_EQ(edit.asked, Events{row.asked});
+    EXPECT_EQ(edit.Text(), row.editedText);
+}
+
+TEST_P(CutAndPasteRoutes, ChangeNothingWhenRefused) {
+    edit.locked = true;
+    GetParam().action(edit);
+    EXPECT_EQ(edit.asked, Events{GetParam().asked});
+    EXPECT_EQ(edit.Text(), "12");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "7");
+}
+
+TEST_P(CutAndPasteRoutes, ChangeNothingWhenReadOnly) {
+    edit.SetReadOnly(true);
+    GetParam().action(edit);
+    EXPECT_EQ(edit.Text(), "12");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "7");
+}
+
+void SelectThenKey(TLabeledEdit& edit, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    edit.SelectAll();
+    QTest::keyClick(&edit, key, modifiers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LabeledEdit, CutAndPasteRoutes,
+    testing::Values(
+        RouteRow{"ctrl_x",
+                 [](TLabeledEdit& e) { SelectThenKey(e, Qt::Key_X, Qt::ControlModifier); }, "cut",
+                 ""},
+        RouteRow{"shift_delete",
+                 [](TLabeledEdit& e) { SelectThenKey(e, Qt::Key_Delete, Qt::ShiftModifier); },
+                 "cut", ""},
+        RouteRow{"ctrl_v",
+                 [](TLabeledEdit& e) { QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier); },
+                 "paste", "127"},
+        RouteRow{"shift_insert",
+                 [](TLabeledEdit& e) { QTest::keyClick(&e, Qt::Key_Insert, Qt::ShiftModifier); },
+                 "paste", "127"},
+        RouteRow{"menu_cut",
+                 [](TLabeledEdit& e) {
+                     e.SelectAll();
+                     PickFromMenu(e, "Cu&t");
+                 },
+                 "cut", ""},
+        RouteRow{"menu_paste", [](TLabeledEdit& e) { PickFromMenu(e, "&Paste"); }, "paste", "127"},
+        RouteRow{"drop", [](TLabeledEdit& e) { Drop(e, "5"); }, "paste", "125"},
+        RouteRow{"program_paste", [](TLabeledEdit& e) { static_cast<LockEdit&>(e).Paste(); },
+                 "paste", "127"}),
+    [](const testing::TestParamInfo<RouteRow>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+Events MenuEntries(TLabeledEdit& edit) {
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&edit, &request);
+    QMenu* menu = edit.findChild<QMenu*>();
+    Events entries;
+    for (const QAction* action : menu->actions()) {
+        const std::string text = action->text().section(u'\t', 0, 0).toStdString();
+        entries.push_back(action->isSeparator() ? "-"
+                          : action->isEnabled() ? text
+                                                : "(" + text + ")");
+    }
+    delete menu;
+    return entries;
+}
+
+TEST(LabeledEdit, ContextMenuHasTheStandardEntries) {
+    QGuiApplication::clipboard()->setText("7");
+    TLabeledEdit edit(nullptr);
+    edit.SetText("12");
+    edit.SetSelStart(2);
+    QTest::keyClick(&edit, Qt::Key_3);
+    edit.SetSelStart(0);
+    edit.SetSelLength(1);
+    EXPECT_EQ(MenuEntries(edit), (Events{"&Undo", "(&Redo)", "-", "Cu&t", "&Copy", "&Paste",
+                                         "Delete", "-", "Select All"}));
+
+    // The entries other than Cut and Paste do what Qt's do.
+    PickFromMenu(edit, "Delete");
+    EXPECT_EQ(edit.Text(), "23");
+    PickFromMenu(edit, "&Undo");
+    EXPECT_EQ(edit.Text(), "123");
+    PickFromMenu(edit, "Select All");
+    EXPECT_EQ(edit.SelLength(), 3);
+
+    edit.SetReadOnly(true);
+    EXPECT_EQ(MenuEntries(edit), (Events{"&Copy", "-", "(Select All)"}));
+}
+
+// Dead keys, compose sequences and input methods all commit through input-method events.
+TEST(LabeledEdit, EachCommittedCharacterPassesKeyPress) {
+    TLabeledEdit edit(nullptr);
+    Texts pressed;
+    edit.SetOnKeyPress([&](TComponent*, QChar& key) {
+        pressed.push_back(QString(key));
+        if (key == u'a')
+            key = QChar();
+    });
+    edit.SetText("1");
+
+    QInputMethodEvent deadKey(QStringLiteral("\u00b4"), {});
+    QApplication::sendEvent(&edit, &deadKey);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00e9a2"));
+    QApplication::sendEvent(&edit, &composed);
+    EXPECT_EQ(edit.Text(), QStringLiteral("1\u00e92"));
+    EXPECT_EQ(pressed, (Texts{QStringLiteral("\u00e9"), "a", "2"}));
+
+    // A commit that replaces text before the caret keeps its replacement.
+    pressed.clear();
+    QInputMethodEvent replacing;
+    replacing.setCommitString(QStringLiteral("a3"), -1, 1);
+    QApplication::sendEvent(&edit, &replacing);
+    EXPECT_EQ(edit.Text(), QStringLiteral("1\u00e93"));
+    EXPECT_EQ(pressed, (Texts{"a", "3"}));
+
+    QApplication::sendEvent(&edit, &deadKey);
+    QInputMethodEvent refused;
+    refused.setCommitString("a");
+    QApplication::sendEvent(&edit, &refused);
+    EXPECT_EQ(edit.Text(), QStringLiteral("1\u00e93"));
 }
 
 } // namespace
