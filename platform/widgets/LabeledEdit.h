@@ -24,7 +24,8 @@
 // (OnDragDrop, OnDragOver, OnEndDrag, DragCursor, DragMode), which belong to another drag
 // model than Qt's drag and drop; Ctl3D and ParentCtl3D, as the style draws the frame; Anchors
 // and Constraints, which Qt leaves to layouts. ParentColor and ParentFont are what Qt does
-// until Color or Font is set.
+// until Color or Font is set. Not offered: AutoSize (the edit keeps the height it is given)
+// and PopupMenu (the edit shows its own context menu).
 //
 // An exception thrown by Change (or OnChange) is not unwound through QLineEdit's own code: it
 // is held while Qt finishes the edit and thrown again once control is back here: from SetText,

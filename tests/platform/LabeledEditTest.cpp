@@ -799,3 +799,67 @@ TEST(LabeledEdit, EachCommittedCharacterPassesKeyPress) {
 }
 
 } // namespace
+
+namespace {
+
+struct TypingRow {
+    const char* name;
+    std::function<void(TLabeledEdit&)> keys;
+    Texts pressed;
+    QString text; // from "12" with the caret at the end; "x" is refused
+};
+
+void PrintTo(const TypingRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class TypedCharacters : public testing::TestWithParam<TypingRow> {};
+
+// The characters a key types pass KeyPress, the editing characters among them; keys that are
+// commands or move or delete by themselves type nothing.
+TEST_P(TypedCharacters, PassKeyPressOneByOne) {
+    const TypingRow& row = GetParam();
+    TLabeledEdit edit(nullptr);
+    edit.SetText("12");
+    Texts pressed;
+    edit.SetOnKeyPress([&](TComponent*, QChar& key) {
+        pressed.push_back(QString(key));
+        if (key == u'x')
+            key = QChar();
+    });
+    row.keys(edit);
+    EXPECT_EQ(pressed, row.pressed);
+    EXPECT_EQ(edit.Text(), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LabeledEdit, TypedCharacters,
+    testing::Values(
+        TypingRow{"digit", [](TLabeledEdit& e) { QTest::keyClick(&e, Qt::Key_3); }, {"3"}, "123"},
+        TypingRow{
+            "refused_letter", [](TLabeledEdit& e) { QTest::keyClick(&e, Qt::Key_X); }, {"x"}, "12"},
+        TypingRow{
+            "capital_letter", [](TLabeledEdit& e) { QTest::keyClicks(&e, "X"); }, {"X"}, "12X"},
+        TypingRow{"backspace",
+                  [](TLabeledEdit& e) { QTest::keyClick(&e, Qt::Key_Backspace); },
+                  {"\b"},
+                  "1"},
+        TypingRow{
+            "escape", [](TLabeledEdit& e) { QTest::keyClick(&e, Qt::Key_Escape); }, {"\x1b"}, "12"},
+        TypingRow{"ctrl_a_then_digit",
+                  [](TLabeledEdit& e) {
+                      QTest::keyClick(&e, Qt::Key_A, Qt::ControlModifier);
+                      QTest::keyClick(&e, Qt::Key_5);
+                  },
+                  {"5"},
+                  "5"},
+        TypingRow{"home_then_delete",
+                  [](TLabeledEdit& e) {
+                      QTest::keyClick(&e, Qt::Key_Home);
+                      QTest::keyClick(&e, Qt::Key_Delete);
+                  },
+                  {},
+                  "2"}),
+    [](const testing::TestParamInfo<TypingRow>& info) { return std::string(info.param.name); });
+
+} // namespace
