@@ -89,10 +89,12 @@ TEST(Control, EnabledFontAndHintReachTheWidget) {
 // click still focuses.
 TEST(Control, TabOrderAndTabStopDecideWhereTabGoes) {
     TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 150);
     TLabeledEdit* edits[3] = {};
-    for (auto*& edit : edits) {
-        edit = new TLabeledEdit(&form);
-        edit->SetParent(&form);
+    for (int i = 0; i < 3; ++i) {
+        edits[i] = new TLabeledEdit(&form);
+        edits[i]->SetParent(&form);
+        edits[i]->SetBounds(10, 10 + 40 * i, 75, 28);
     }
     edits[0]->SetTabOrder(0);
     edits[1]->SetTabOrder(2);
