@@ -3,6 +3,8 @@
 #include "controls/QorGauge.h"
 #include "platform/runtime/Exception.h"
 #include "platform/runtime/NumberText.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/SpeedButton.h"
 
 #include <QScopedValueRollback>
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -20,6 +23,15 @@ constexpr int kMinPrecision = -1;
 constexpr int kMaxPrecision = 6;
 constexpr int kMinTrackBarWidth = 50;
 constexpr int kMaxTrackBarWidth = 300;
+
+// The up-down's range and the position it goes back to after each step, far from both ends.
+constexpr int kUpDownMax = 100;
+constexpr int kUpDownRest = 50;
+// Its widths once laid out; the classic up-down is created one pixel narrower.
+constexpr int kUpDownVerticalWidth = 16;
+constexpr int kUpDownHorizontalWidth = 21;
+// The edit's sunken frame, two pixels on each side of the client area.
+constexpr int kFrame = 2;
 
 bool IsAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -117,9 +129,47 @@ int NarrowToInt(std::int64_t value) {
 
 TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     : TLabeledEdit(owner) {
+    FButtonPanel = new TPanel(this);
+    FButtonPanel->SetParent(this);
+    FButtonPanel->SetBevelOuter(bvNone);
+    FButtonPanel->SetColor(clBtnFace);
+
+    FGauge = new TQorGauge(this);
+    FGauge->SetParent(this);
+
+    FUpDown = new TUpDown(FButtonPanel);
+    FUpDown->SetParent(FButtonPanel);
+    FUpDown->SetBounds(2, 1, 15, 17);
+    FUpDown->SetVisible(true);
+    FUpDown->SetOnClick(
+        [this](TComponent* sender, TUDBtnType button) { UpDownClick(sender, button); });
+    FUpDown->SetWrap(true);
+    FUpDown->SetMin(0);
+    FUpDown->SetMax(kUpDownMax);
+    FUpDown->SetPosition(1);
+    FUpDown->SetIncrement(1);
+
+    FDropButton = new TSpeedButton(FButtonPanel);
+    FDropButton->SetParent(FButtonPanel);
+    FDropButton->SetBounds(15, 1, 13, 17);
+    FDropButton->SetVisible(true);
+    FDropButton->SetNumGlyphs(1);
+    FDropButton->Invalidate();
+
     setCursor(Qt::ArrowCursor);
     SetValue(0);
     SetIncrement(1);
+}
+
+TQorSpinEdit::~TQorSpinEdit() {
+    // Each pointer is cleared before the next child goes, so nothing reaches a freed one.
+    const auto release = [](auto*& child) {
+        delete std::exchange(child, nullptr);
+    };
+    release(FDropButton);
+    release(FUpDown);
+    release(FGauge);
+    release(FButtonPanel);
 }
 
 void TQorSpinEdit::SetValueUnit(const QString& unit) {
@@ -195,8 +245,10 @@ void TQorSpinEdit::SetTrackBarEnabled(bool enabled) {
     if (enabled == FTrackBarEnabled)
         return;
     FTrackBarEnabled = enabled;
-    // The drop button is shown or hidden here; the layout counts its width only while shown.
+    // The layout counts the drop button's width only while it is shown.
+    FDropButton->SetVisible(enabled);
     SetBounds(Left(), Top(), Width(), Height());
+    FDropButton->Repaint();
     Invalidate();
 }
 
@@ -205,6 +257,37 @@ void TQorSpinEdit::SetGaugeHeight(int height) {
         return;
     FGaugeHeight = height;
     SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TQorSpinEdit::SetUpDownOrientation(TUDOrientation orientation) {
+    if (orientation == FUpDownOrientation)
+        return;
+    FUpDownOrientation = orientation;
+    FUpDown->SetOrientation(orientation);
+}
+
+void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
+    if (FButtonPanel) {
+        const int dropWidth = FDropButton->Visible() ? FDropButton->Width() : 0;
+        // As the call found it: a width set below shows in the panel at the next call.
+        const int upDownWidth = FUpDown->Width();
+        const int panelHeight = height - FGaugeHeight - 2 * kFrame;
+        FButtonPanel->SetBounds(width - upDownWidth - dropWidth - 7, 0, upDownWidth + dropWidth + 3,
+                                panelHeight);
+        FUpDown->SetHeight(panelHeight - 2);
+        FUpDown->SetWidth(FUpDown->Orientation() == udVertical ? kUpDownVerticalWidth
+                                                               : kUpDownHorizontalWidth);
+        FDropButton->SetHeight(panelHeight - 2);
+    }
+    if (FGauge)
+        FGauge->SetBounds(0, height - FGaugeHeight - 5, width - 2 * kFrame, FGaugeHeight + 2);
+    TLabeledEdit::SetBounds(left, top, width, height);
+}
+
+int TQorSpinEdit::GetMinHeight() const {
+    const int systemText = SystemTextHeight();
+    const int text = TextHeight(font());
+    return 4 * BorderHeight() + text + std::min(systemText, text) / 4 + FGaugeHeight + 3;
 }
 
 double TQorSpinEdit::GetValue() {
@@ -312,8 +395,88 @@ void TQorSpinEdit::CMExit() {
     TLabeledEdit::CMExit();
 }
 
+void TQorSpinEdit::CMEnter() {
+    if (AutoSelect() && !LButtonDown())
+        SelectAll();
+    TLabeledEdit::CMEnter();
+}
+
+void TQorSpinEdit::KeyDown(int& key, TShiftState shift) {
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        if (const TUDClickEvent& click = FUpDown->OnClick())
+            click(this, key == Qt::Key_Up ? btNext : btPrev);
+        key = 0;
+    }
+    if (!FEditorEnabled)
+        key = 0;
+    TLabeledEdit::KeyDown(key, shift);
+}
+
+void TQorSpinEdit::KeyPress(QChar& key) {
+    if (!FEditorEnabled)
+        key = QChar();
+    // Compared by code, so no other script's digits or signs pass.
+    const bool isControlOrSpace = key.unicode() <= u' ';
+    const bool isNumberCharacter =
+        IsAsciiDigit(key) || key == u'-' || key == u'+' || key == DecimalSeparator();
+    if (!isControlOrSpace && !isNumberCharacter)
+        key = QChar();
+    TLabeledEdit::KeyPress(key);
+}
+
+void TQorSpinEdit::WMCut() {
+    if (FEditorEnabled && !ReadOnly())
+        TLabeledEdit::WMCut();
+}
+
+void TQorSpinEdit::WMPaste() {
+    if (FEditorEnabled && !ReadOnly())
+        TLabeledEdit::WMPaste();
+}
+
+void TQorSpinEdit::UpDownClick(TComponent* /*sender*/, TUDBtnType button) {
+    SetFocus();
+    const double value = GetValue();
+    if (button == btNext) {
+        const bool isBelowLastStep = value < FMaxValue - FIncrement;
+        SetValue(isBelowLastStep ? GetValue() + FIncrement : FMaxValue);
+    } else {
+        const bool isAboveLastStep = value > FMinValue + FIncrement;
+        SetValue(isAboveLastStep ? GetValue() - FIncrement : FMinValue);
+    }
+    // Posted, not done here: the up-down is still inside the press that it reported.
+    PostMessage(WM_RESETUPDOWN);
+    if (AutoSelect() && !LButtonDown())
+        SelectAll();
+    FGauge->Invalidate();
+}
+
+void TQorSpinEdit::WMResetUpDown(TMessage& message) {
+    FUpDown->SetPosition(kUpDownRest);
+    TLabeledEdit::Dispatch(message);
+}
+
+void TQorSpinEdit::Dispatch(TMessage& message) {
+    if (message.Msg == WM_RESETUPDOWN)
+        WMResetUpDown(message);
+    else
+        TLabeledEdit::Dispatch(message);
+}
+
+void TQorSpinEdit::WMSize() {
+    const int minHeight = GetMinHeight();
+    if (Height() < minHeight)
+        SetHeight(minHeight);
+}
+
+void TQorSpinEdit::resizeEvent(QResizeEvent* event) {
+    WMSize();
+    TLabeledEdit::resizeEvent(event);
+}
+
 void TQorSpinEdit::RepaintGauge() {
-    // The gauge comes with the control's body; until then a repaint has nothing to draw.
+    if (FGauge)
+        FGauge->Repaint();
 }
 
 double TQorSpinEdit::GetIncrementGauge() const {

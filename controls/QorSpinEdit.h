@@ -13,13 +13,43 @@
 // OnChange fires once for every change of the text, and once more from SetValue when the
 // requested value differs from the one before; nothing fires while a stored layout is being
 // applied (TComponent's loading flag).
+//
+// Body: a borderless button panel at the right end of the edit's client area holds the up-down
+// and the drop button (shown while TrackBarEnabled); the gauge strip lies under the text. A
+// press on an arrow, or the Up or Down key, steps the value by Increment and stops on a bound,
+// also while the editor is locked (EditorEnabled false or ReadOnly); a locked editor takes no
+// typing, cut or paste. Typed characters other than the digits, "-", "+", the decimal separator
+// and those up to the space are refused; pasted text is not filtered. The edit is never lower
+// than GetMinHeight.
+//
+// The base edit's events and settings stay as they are: OnEnter, OnExit, OnKeyDown,
+// OnKeyPress, OnKeyUp, OnClick, OnDblClick and the mouse events fire from the base handling
+// that KeyDown, KeyPress, CMEnter and CMExit run, so OnKeyDown sees the arrow keys as 0 once
+// they have stepped, and every key as 0 with EditorEnabled false, and OnKeyPress sees a refused
+// character as QChar(). AutoSelect, ReadOnly and Color are the base edit's, Visible the
+// control's and TabOrder the form's; the font, the enabled state, the tab stop (the focus
+// policy) and the hint (the tool tip) are the widget's own. The drag events and Ctl3D have no
+// counterpart in Qt and are left out, as the base edit says.
+//
+// Nor is there a window to create: the base edit lays its text out in its whole client area,
+// from the top, at every size change, so the button panel covers the text's right end with no
+// formatting rectangle to set, and Qt never draws a widget over its children, so there is no
+// clip-children style to add. The classic edit's UpdateEditRect, CreateParams and CreateWnd
+// have nothing left to do.
 
 #include "platform/graphics/Color.h"
 #include "platform/widgets/LabeledEdit.h"
+#include "platform/widgets/UpDown.h"
 
 #include <QString>
 
 class TQorGauge;
+class TPanel;
+class TSpeedButton;
+
+// Posted by the spin edit to itself after each step: puts the up-down's position back to 50,
+// so that no press ever reaches an end of its range and wraps.
+constexpr unsigned WM_RESETUPDOWN = 0x0A00;
 
 class TQorSpinEdit : public TLabeledEdit {
     Q_OBJECT
@@ -27,6 +57,8 @@ class TQorSpinEdit : public TLabeledEdit {
 public:
     // Range 0..100, Precision 2, Increment 1; the text is "0.00".
     explicit TQorSpinEdit(TComponent* owner);
+    // Frees the drop button, the up-down, the gauge and the button panel, in that order.
+    ~TQorSpinEdit() override;
 
     // Whether the text may be typed, cut or pasted.
     bool EditorEnabled() const { return FEditorEnabled; }
@@ -70,9 +102,22 @@ public:
     bool TrackBarEnabled() const { return FTrackBarEnabled; }
     void SetTrackBarEnabled(bool enabled);
 
-    // Height of the gauge strip under the text, in pixels.
+    // Height of the gauge strip under the text, in pixels. A change lays the children out
+    // again; the edit's own size stays until its next change.
     int GaugeHeight() const { return FGaugeHeight; }
     void SetGaugeHeight(int height);
+
+    // A change turns the up-down and exchanges its width and height; the layout follows at the
+    // next SetBounds, which still counts the exchanged width, and settles at the one after it.
+    TUDOrientation UpDownOrientation() const { return FUpDownOrientation; }
+    void SetUpDownOrientation(TUDOrientation orientation);
+
+    // Lays out the button panel, the up-down, the drop button and the gauge for the new size,
+    // then moves the edit. The panel's width counts the up-down's width as the call found it.
+    void SetBounds(int left, int top, int width, int height) override;
+    // Two sunken borders, the text of the control's font with a quarter of the smaller of it
+    // and the screen's default font as leading, and the gauge strip.
+    int GetMinHeight() const;
 
     // The gauge's own settings, kept in the gauge (see QorGauge.h). IncrementGauge snaps the
     // values the mouse sets (0 or less: no snapping); a write of GaugeAroundCenter repaints the
@@ -112,6 +157,26 @@ protected:
     void Change() override;
     // Leaving the control writes back a value outside the range.
     void CMExit() override;
+    // Entering selects all text with AutoSelect, unless the left button went down on the edit.
+    void CMEnter() override;
+
+    // Up and Down step the value, whatever the shift state; with EditorEnabled false every
+    // other key is swallowed.
+    void KeyDown(int& key, TShiftState shift) override;
+    // The typed-character filter.
+    void KeyPress(QChar& key) override;
+    // Only an editable, writable edit cuts and pastes.
+    void WMCut() override;
+    void WMPaste() override;
+
+    // One step in the arrow's direction; the up-down's OnClick, and the arrow keys' step.
+    void UpDownClick(TComponent* sender, TUDBtnType button);
+    void WMResetUpDown(TMessage& message);
+    // Keeps the height at GetMinHeight or more.
+    void WMSize();
+
+    void Dispatch(TMessage& message) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     // Redraws the gauge at once. The value model asks for it after each text change, after a
     // SetValue that requested a different value, and after a change of either range.
@@ -129,10 +194,14 @@ private:
     QString FValueUnit;
     double FIncrement = 1;
     bool FEditorEnabled = true;
+    TUDOrientation FUpDownOrientation = udVertical;
     int FPrecision = 2;
     int FGaugeHeight = 5;
     int FTrackBarWidth = 150;
+    TUpDown* FUpDown = nullptr;
+    TSpeedButton* FDropButton = nullptr;
     bool FTrackBarEnabled = true;
+    TPanel* FButtonPanel = nullptr;
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
 };

@@ -285,7 +285,13 @@ void TControl::Invalidate() {
 }
 
 void TControl::Repaint() {
-    FWidget.repaint();
+    // A paint that reads state may change it and ask for another paint of the same control (a
+    // gauge that reads its edit's value rewrites the text, which repaints the gauge). Qt paints
+    // no widget inside its own paint, so that request is kept for the next paint instead.
+    if (FWidget.testAttribute(Qt::WA_WState_InPaintEvent))
+        FWidget.update();
+    else
+        FWidget.repaint();
 }
 
 void TControl::PostMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {

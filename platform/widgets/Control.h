@@ -121,7 +121,7 @@ public:
 
     // Redraw at the next paint.
     void Invalidate();
-    // Redraw now, before returning.
+    // Redraw now, before returning; asked while the control paints, at the next paint.
     void Repaint();
 
     // Queues the message for Dispatch; returns at once.

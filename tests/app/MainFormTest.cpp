@@ -1,7 +1,11 @@
 #include "app/MainForm.h"
+#include "controls/QorGauge.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Random.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/SpeedButton.h"
+#include "platform/widgets/UpDown.h"
 #include "tests/platform/ErrorBoxWatcher.h"
 
 #include <QDir>
@@ -66,6 +70,22 @@ Surface Replay(Surface surface, const std::vector<int>& runs, bool continuePhase
                 *lastRendered = target;
             phase = !phase;
         }
+    }
+    surface.seed = RandSeed;
+    RandSeed = saved;
+    return surface;
+}
+
+// One run whose passes use the given densities, one after the other.
+Surface ReplayDensities(Surface surface, const std::vector<int>& densities) {
+    const std::uint32_t saved = RandSeed;
+    RandSeed = surface.seed;
+    bool phase = true;
+    for (const int density : densities) {
+        AddDrop(surface.a);
+        StepWaves(phase ? surface.a : surface.b, phase ? surface.b : surface.a,
+                  static_cast<std::uint8_t>(density));
+        phase = !phase;
     }
     surface.seed = RandSeed;
     RandSeed = saved;
@@ -169,6 +189,170 @@ TEST_F(MainFormTest, StoredLayout) {
     EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
     Key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Form1->seDensity);
+}
+
+namespace {
+
+// The first child control of the given class under root.
+template <class TControlClass> TControlClass* FindControl(QWidget& root) {
+    for (QWidget* child : root.findChildren<QWidget*>())
+        if (auto* control = dynamic_cast<TControlClass*>(child))
+            return control;
+    return nullptr;
+}
+
+QRect Bounds(const TControl& control) {
+    return {control.Left(), control.Top(), control.Width(), control.Height()};
+}
+
+void Relayout(TQorSpinEdit& se) {
+    se.SetBounds(se.Left(), se.Top(), se.Width(), se.Height());
+}
+
+struct BodyCase {
+    const char* name;
+    // Returns the spin edit to look at: the density box, or a new one on the form.
+    std::function<TQorSpinEdit*()> prepare;
+    QRect panel, upDown, gauge;
+    QSize edit;
+    bool dropShown;
+};
+
+void PrintTo(const BodyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DensityBody : public MainFormTest, public testing::WithParamInterface<BodyCase> {};
+
+TQorSpinEdit* Density() {
+    return Form1->seDensity;
+}
+
+TQorSpinEdit* HorizontalDensity(int layouts) {
+    Form1->seDensity->SetUpDownOrientation(udHorizontal);
+    for (int i = 0; i < layouts; ++i)
+        Relayout(*Form1->seDensity);
+    return Form1->seDensity;
+}
+
+// A spin edit as created, drop button shown, placed on the form as the density box is.
+TQorSpinEdit* NewWithDropButton(int layouts) {
+    auto* se = new TQorSpinEdit(Form1);
+    for (int i = 0; i < layouts; ++i)
+        se->SetBounds(518, 100, 75, 28);
+    // Shown only now: a control shown before it has a size takes its size hint first.
+    se->SetParent(Form1);
+    return se;
+}
+
+} // namespace
+
+TEST_P(DensityBody, LaysOutThePanelTheUpDownAndTheGauge) {
+    const BodyCase& row = GetParam();
+    TQorSpinEdit* se = row.prepare();
+    auto* panel = FindControl<TPanel>(*se);
+    auto* upDown = FindControl<TUpDown>(*se);
+    auto* gauge = FindControl<TQorGauge>(*se);
+    auto* drop = FindControl<TSpeedButton>(*se);
+    ASSERT_TRUE(panel && upDown && gauge && drop);
+    EXPECT_EQ(Bounds(*panel), row.panel);
+    EXPECT_EQ(Bounds(*upDown), row.upDown);
+    EXPECT_EQ(Bounds(*gauge), row.gauge);
+    EXPECT_EQ(se->size(), row.edit);
+    EXPECT_EQ(drop->isVisible(), row.dropShown);
+    if (row.dropShown) {
+        EXPECT_EQ(Bounds(*drop), QRect(15, 1, 13, 17));
+    }
+    EXPECT_EQ(panel->BevelOuter(), bvNone);
+    EXPECT_EQ(panel->Color(), clBtnFace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DensityBody,
+    testing::Values(
+        BodyCase{
+            "Stored", Density, {52, 0, 19, 19}, {2, 1, 16, 17}, {0, 18, 71, 7}, {75, 28}, false},
+        BodyCase{"HeightBelowTheMinimum",
+                 [] {
+                     Form1->seDensity->SetHeight(20);
+                     return Form1->seDensity;
+                 },
+                 {52, 0, 19, 19},
+                 {2, 1, 16, 17},
+                 {0, 18, 71, 7},
+                 {75, 28},
+                 false},
+        BodyCase{"TallerGauge",
+                 [] {
+                     Form1->seDensity->SetGaugeHeight(8);
+                     return Form1->seDensity;
+                 },
+                 {52, 0, 19, 16},
+                 {2, 1, 16, 14},
+                 {0, 15, 71, 10},
+                 {75, 28},
+                 false},
+        BodyCase{"HorizontalExchangedOnly",
+                 [] { return HorizontalDensity(0); },
+                 {52, 0, 19, 19},
+                 {2, 1, 17, 16},
+                 {0, 18, 71, 7},
+                 {75, 28},
+                 false},
+        BodyCase{"HorizontalFirstLayout",
+                 [] { return HorizontalDensity(1); },
+                 {51, 0, 20, 19},
+                 {2, 1, 21, 17},
+                 {0, 18, 71, 7},
+                 {75, 28},
+                 false},
+        BodyCase{"HorizontalSecondLayout",
+                 [] { return HorizontalDensity(2); },
+                 {47, 0, 24, 19},
+                 {2, 1, 21, 17},
+                 {0, 18, 71, 7},
+                 {75, 28},
+                 false},
+        BodyCase{"DropButtonShown",
+                 [] {
+                     Form1->seDensity->SetTrackBarEnabled(true);
+                     return Form1->seDensity;
+                 },
+                 {39, 0, 32, 19},
+                 {2, 1, 16, 17},
+                 {0, 18, 71, 7},
+                 {75, 28},
+                 true},
+        BodyCase{"DropButtonFirstLayout",
+                 [] { return NewWithDropButton(1); },
+                 {40, 0, 31, 19},
+                 {2, 1, 16, 17},
+                 {0, 18, 71, 7},
+                 {75, 28},
+                 true},
+        BodyCase{"DropButtonSecondLayout",
+                 [] { return NewWithDropButton(2); },
+                 {39, 0, 32, 19},
+                 {2, 1, 16, 17},
+                 {0, 18, 71, 7},
+                 {75, 28},
+                 true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(MainFormTest, DensityMinimumHeightFollowsTheFont) {
+    TQorSpinEdit& se = *Form1->seDensity;
+    EXPECT_EQ(se.GetMinHeight(), 28);
+    const int system = SystemTextHeight();
+    // One font below the screen's default, one above it, so that each side of the leading's
+    // minimum is taken once.
+    for (const int pixels : {8, 24}) {
+        QFont font = Form1->font();
+        font.setPixelSize(pixels);
+        se.setFont(font);
+        const int text = QFontMetrics(font).height();
+        ASSERT_NE(text < system, pixels == 24) << "the fonts do not lie on both sides";
+        EXPECT_EQ(se.GetMinHeight(), 4 + text + std::min(system, text) / 4 + 5 + 3) << pixels;
+    }
 }
 
 TEST_F(MainFormTest, KeyBeforeTheFirstPassStopsWithoutADrop) {
@@ -281,6 +465,56 @@ TEST_F(MainFormTest, KeyInTheDensityBoxStopsTheRunAndGoesIn) {
     log.push_back("stopped after " + std::to_string(passesDone));
     log.push_back("text " + Form1->seDensity->Text().toStdString());
     EXPECT_EQ(log, (std::vector<std::string>{"running", "stopped after 2", "text 6"}));
+}
+
+namespace {
+
+// The middle of the density box's up or down arrow, in the form's coordinates.
+QPoint DensityArrow(bool up) {
+    for (QWidget* child : Form1->seDensity->findChildren<QWidget*>())
+        if (auto* upDown = dynamic_cast<TUpDown*>(child))
+            return upDown->mapTo(Form1, QPoint(upDown->width() / 2, up ? upDown->height() / 4
+                                                                       : upDown->height() * 3 / 4));
+    return {};
+}
+
+} // namespace
+
+TEST_F(MainFormTest, ArrowDuringARunChangesTheDampingOfTheNextPass) {
+    const Surface before = Surface::Now();
+    std::vector<std::string> log;
+    ClickAndDrive([&](int passes) {
+        if (passes == 2) {
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, DensityArrow(true));
+            log.push_back("text " + Form1->seDensity->Text().toStdString());
+            log.push_back(StopRequested ? "stop requested" : "running");
+        }
+        if (passes == 4) {
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, DensityArrow(false));
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, DensityArrow(false));
+            log.push_back("text " + Form1->seDensity->Text().toStdString());
+        }
+        if (passes == 6)
+            Key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"text 5", "running", "text 3"}));
+    EXPECT_EQ(passesDone, 6);
+    EXPECT_EQ(Surface::Now(), ReplayDensities(before, {4, 4, 5, 5, 3, 3}));
+}
+
+TEST_F(MainFormTest, UpKeyInTheDensityBoxStepsAndStopsTheRun) {
+    std::vector<std::string> log;
+    ClickAndDrive([&](int passes) {
+        if (passes == 1) {
+            Key(Qt::Key_Tab);
+            log.push_back(StopRequested ? "stop requested" : "running");
+        }
+        if (passes == 2)
+            Key(Qt::Key_Up);
+    });
+    log.push_back("stopped after " + std::to_string(passesDone));
+    log.push_back("text " + Form1->seDensity->Text().toStdString());
+    EXPECT_EQ(log, (std::vector<std::string>{"running", "stopped after 2", "text 5"}));
 }
 
 namespace {

@@ -166,15 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The control ---------------------------------------------------------------------------
 
-// A spin edit with its gauge seated as the spin edit's body seats it: owned by the spin edit
-// and on it, along the bottom of its client area (W - 4 wide, GaugeHeight + 2 high).
+// A spin edit that lets the test reach its gauge, which it owns and lays along the bottom of
+// its client area (W - 4 wide, GaugeHeight + 2 high).
 class GaugedSpinEdit : public TQorSpinEdit {
 public:
     GaugedSpinEdit()
-        : TQorSpinEdit(nullptr) {
-        FGauge = new TQorGauge(this);
-        FGauge->SetParent(this);
-    }
+        : TQorSpinEdit(nullptr) {}
     TQorGauge& Gauge() const { return *FGauge; }
 };
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -18,6 +19,12 @@ const QRect Picture(0, 0, 512, 512);
 // Button1's centre in the client area.
 const QString ButtonX = QStringLiteral("555");
 const QString ButtonY = QStringLiteral("20");
+// The density box at (518, 56) with its client area 2 pixels in: the text left of the button
+// panel, above the gauge, and the middles of the up-down's arrows, at (2, 1) of the panel at
+// (52, 0) of the client area, 16 x 17.
+const QRect DensityText(520, 58, 50, 16);
+const QPoint DensityUp(582, 63);
+const QPoint DensityDown(582, 71);
 
 bool IsBlockwise(const QImage& picture) {
     for (int y = 0; y < picture.height(); ++y)
@@ -113,6 +120,36 @@ protected:
             AnimationTimeoutMs, 100);
     }
 
+    void ClickAt(const QPoint& point) const {
+        desktop->Run(QStringLiteral("xdotool"),
+                     {"mousemove", "--window", window, QString::number(point.x()),
+                      QString::number(point.y()), "click", "1"});
+    }
+
+    QImage DensityShot() const { return desktop->Screenshot(window).copy(DensityText); }
+
+    // The looks of the density box with the number typed in and all of it selected, as a step
+    // leaves it: every phase of the blinking caret that shows within a second and a half.
+    QList<QImage> TypedLooks(const QString& number) const {
+        ClickAt(DensityText.center());
+        Key(QStringLiteral("ctrl+a"));
+        Key(number);
+        Key(QStringLiteral("ctrl+a"));
+        QList<QImage> looks;
+        for (int sample = 0; sample < 15; ++sample) {
+            const QImage look = DensityShot();
+            if (!look.isNull() && !looks.contains(look))
+                looks.push_back(look);
+            QThread::msleep(100);
+        }
+        return looks;
+    }
+
+    // Waits until the density box looks like one of the given looks.
+    bool Shows(const QList<QImage>& looks) const {
+        return WaitUntil([&] { return looks.contains(DensityShot()); }, 5000);
+    }
+
     // Waits until two screenshots some time apart are equal.
     bool Settles() const {
         return WaitUntil(
@@ -156,6 +193,53 @@ TEST_F(EndToEnd, ClickAnimatesRipplesAndAKeyStopsThem) {
     QThread::msleep(500);
     EXPECT_EQ(Shot(), stopped);
     EXPECT_TRUE(IsBlockwise(stopped));
+}
+
+TEST_F(EndToEnd, DensityArrowsStepToTheBoundsAndStopThere) {
+    Start(true);
+    std::map<int, QList<QImage>> looks;
+    for (int number = 1; number <= 8; ++number) {
+        looks[number] = TypedLooks(QString::number(number));
+        ASSERT_FALSE(looks[number].isEmpty());
+    }
+    for (int number = 1; number < 8; ++number)
+        for (const QImage& look : looks[number + 1])
+            ASSERT_FALSE(looks[number].contains(look)) << number << " looks like the next one";
+
+    TypedLooks(QStringLiteral("4"));
+    for (const int expected : {5, 6, 7, 8, 8, 8}) {
+        ClickAt(DensityUp);
+        EXPECT_TRUE(Shows(looks[expected])) << "up to " << expected;
+    }
+    for (const int expected : {7, 6, 5, 4, 3, 2, 1, 1}) {
+        ClickAt(DensityDown);
+        EXPECT_TRUE(Shows(looks[expected])) << "down to " << expected;
+    }
+}
+
+TEST_F(EndToEnd, DensityArrowDuringARunStepsAndTheRunGoesOn) {
+    Start(true);
+    const QList<QImage> five = TypedLooks(QStringLiteral("5"));
+    TypedLooks(QStringLiteral("4"));
+    ClickButton1();
+    ASSERT_TRUE(Animates());
+    ClickAt(DensityUp);
+    EXPECT_TRUE(Shows(five));
+    EXPECT_TRUE(Animates()) << "the click stopped the run";
+}
+
+TEST_F(EndToEnd, UpKeyInTheDensityBoxDuringARunStepsAndStopsIt) {
+    Start(true);
+    const QList<QImage> five = TypedLooks(QStringLiteral("5"));
+    TypedLooks(QStringLiteral("4"));
+    ClickButton1();
+    ASSERT_TRUE(Animates());
+    // A click in the box moves the focus there; the run goes on.
+    ClickAt(DensityText.center());
+    ASSERT_TRUE(Animates()) << "the click in the box stopped the run";
+    Key(QStringLiteral("Up"));
+    EXPECT_TRUE(Shows(five));
+    EXPECT_TRUE(Settles()) << "the picture kept changing after the key";
 }
 
 TEST_F(EndToEnd, CloseDuringARunWaitsForTheNextKey) {
