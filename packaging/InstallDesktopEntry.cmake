@@ -36,6 +36,8 @@ foreach(value EXEC TRY_EXEC PATH)
     string(REPLACE "\\" "\\\\" NERILO_DESKTOP_${value} "${NERILO_DESKTOP_${value}}")
 endforeach()
 
-configure_file("${NERILO_DESKTOP_TEMPLATE}" "${NERILO_DESKTOP_WORK}/${NERILO_APP_ID}.desktop" @ONLY)
-file(INSTALL DESTINATION "${full_APPLICATIONS_DIR}" TYPE FILE
-     FILES "${NERILO_DESKTOP_WORK}/${NERILO_APP_ID}.desktop")
+# Installs into different prefixes may run at once from one build: each writes its own copy.
+string(MD5 install_key "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+set(written "${NERILO_DESKTOP_WORK}/${install_key}/${NERILO_APP_ID}.desktop")
+configure_file("${NERILO_DESKTOP_TEMPLATE}" "${written}" @ONLY)
+file(INSTALL DESTINATION "${full_APPLICATIONS_DIR}" TYPE FILE FILES "${written}")
