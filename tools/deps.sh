@@ -6,7 +6,8 @@ set -euo pipefail
 run_packages=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-render0-dev
               fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind)
+               xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind
+               desktop-file-utils appstream libglib2.0-bin dpkg-dev file)
 
 packages=("${run_packages[@]}")
 [ "${1:-test}" = test ] && packages+=("${test_packages[@]}")
