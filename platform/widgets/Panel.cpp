@@ -1,5 +1,6 @@
 #include "platform/widgets/Panel.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -51,4 +52,12 @@ void TPanel::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(rect(), ColorToQColor(FColor));
     if (FBevelOuter != bvNone)
         qDrawShadePanel(&painter, rect(), palette(), FBevelOuter == bvLowered, BevelWidth);
+}
+
+void TPanel::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void TPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
 }

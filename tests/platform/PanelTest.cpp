@@ -1,6 +1,7 @@
 #include "platform/widgets/Panel.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <QTest>
 
@@ -134,6 +135,27 @@ TEST(Panel, DrawsItsBevelAndResolvesTheColourWhenDrawn) {
 
     panel.SetColor(clOlive);
     EXPECT_EQ(Shown(panel).pixel(10, 5), qRgb(128, 128, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Panel, KeepsThePressesOnItFromTheControlBeneath) {
+    QLineEdit edit;
+    edit.resize(120, 28);
+    edit.setText("12345678");
+    TPanel panel(nullptr);
+    panel.SetParent(&edit);
+    panel.SetBounds(80, 0, 40, 28);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    edit.setCursorPosition(0);
+
+    QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(5, 10));
+    QTest::mouseDClick(&panel, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_EQ(edit.cursorPosition(), 0);
+    EXPECT_FALSE(edit.hasSelectedText());
 }
 
 } // namespace
