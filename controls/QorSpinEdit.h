@@ -244,6 +244,11 @@ private:
     // The screen point of the last left press on the drop button.
     int FDropX = 0;
     int FDropY = 0;
+    // Fits the popup's panel and track bar to its size now. Qt holds a hidden window's resize
+    // back until it shows, and the aligned children follow only then, but the popup is placed
+    // by the thumb before it shows.
+    void AlignPopup();
+
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
 };
