@@ -558,8 +558,8 @@ void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton but
     FPopupForm->Hide();
     FDropButton->SetDown(false);
     FDropButton->SetGroupIndex(0);
-    // The button stays drawn pressed while the mouse still holds it; letting it go is what
-    // brings the released look back.
+    // Down false alone leaves the look of a press the mouse still holds; disabling the button
+    // lets go of that press.
     FDropButton->SetEnabled(false);
     FDropButton->SetEnabled(true);
     if (AutoSelect() && !LButtonDown())

@@ -220,6 +220,11 @@ protected:
     TQorGauge* FGauge = nullptr;
 
 private:
+    // Fits the popup's panel and track bar to its size now. Qt holds a hidden window's resize
+    // back until it shows, and the aligned children follow only then, but the popup is placed
+    // by the thumb before it shows.
+    void AlignPopup();
+
     double FMinValue = 0;
     double FMaxValue = 100;
     double FGaugeMinValue = 0;
@@ -244,11 +249,6 @@ private:
     // The screen point of the last left press on the drop button.
     int FDropX = 0;
     int FDropY = 0;
-    // Fits the popup's panel and track bar to its size now. Qt holds a hidden window's resize
-    // back until it shows, and the aligned children follow only then, but the popup is placed
-    // by the thumb before it shows.
-    void AlignPopup();
-
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
 };
