@@ -387,6 +387,7 @@ TEST_F(PopupOnWindow, WithIncrementGaugeSetsOnlyItsMultiples) {
 
 TEST_F(PopupOnWindow, OtherButtonsShowNothing) {
     se->SetValue(37);
+    ASSERT_FALSE(popup->HandleAllocated());
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         SCOPED_TRACE(button);
         Press(ButtonMiddle, button);
