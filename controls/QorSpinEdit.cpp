@@ -567,7 +567,6 @@ void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton but
 }
 
 void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
-    AlignPopup();
     const TPoint drop{FDropX, FDropY};
     const int edge = PopupEdgeForThumb(drop, FTrackBar->GetThumbRect(), FTrackBarOrientation);
     if (FTrackBarOrientation == trVertical)
@@ -576,12 +575,6 @@ void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
         FPopupForm->SetLeft(edge);
     FDropButton->SetGroupIndex(kDropButtonGroup);
     FDropButton->SetDown(true);
-}
-
-void TQorSpinEdit::AlignPopup() {
-    QWidget& panel = *FTrackBar->parentWidget();
-    panel.setGeometry(FPopupForm->rect());
-    FTrackBar->setGeometry(panel.contentsRect());
 }
 
 void TQorSpinEdit::ShowPopup() {

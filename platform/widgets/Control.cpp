@@ -189,6 +189,15 @@ int TControl::ClientHeight() const {
 void TControl::SetBounds(int left, int top, int width, int height) {
     const QPoint origin = ClientOrigin(FWidget);
     FWidget.setGeometry(origin.x() + left, origin.y() + top, width, height);
+    AlignControls();
+}
+
+void TControl::AlignControls() {
+    // Qt holds a hidden widget's resize event back until it shows, so aligned children would
+    // keep their old size until then; they follow the new client area now.
+    for (QObject* child : FWidget.children())
+        if (auto* control = dynamic_cast<TControl*>(child))
+            control->ApplyAlign();
 }
 
 void TControl::SetAlign(TAlign align) {

@@ -131,6 +131,8 @@ public:
     const QWidget& Widget() const { return FWidget; }
 
 protected:
+    // Fits the alClient children to the client area; every change of the bounds runs it.
+    void AlignControls();
     // Receives the posted messages; the base does nothing with them.
     virtual void Dispatch(TMessage& message);
 

@@ -44,6 +44,7 @@ TForm::~TForm() {
 void TForm::SetBounds(int left, int top, int width, int height) {
     move(left, top);
     resize(width, height);
+    AlignControls();
 }
 
 void TForm::SetColor(TColor color) {

@@ -97,6 +97,25 @@ TEST(Panel, ClientAlignedControlsFollowTheirParentsClientArea) {
     }
 }
 
+// A popup is placed from its children's sizes before it first shows.
+TEST(Panel, ClientAlignedControlsFollowAHiddenParentsNewBoundsAtOnce) {
+    TPanel outer(nullptr);
+    outer.SetBevelOuter(bvNone);
+    outer.SetBounds(0, 0, 150, 35);
+    TPanel panel(nullptr);
+    panel.SetBorderWidth(4);
+    panel.SetParent(&outer);
+    panel.SetAlign(alClient);
+    TPanel inner(nullptr);
+    inner.SetParent(&panel);
+    inner.SetAlign(alClient);
+    ASSERT_FALSE(outer.isVisible());
+
+    outer.SetBounds(0, 0, 35, 150);
+    EXPECT_EQ(panel.geometry(), QRect(0, 0, 35, 150));
+    EXPECT_EQ(inner.geometry(), QRect(5, 5, 25, 140));
+}
+
 QImage Shown(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
