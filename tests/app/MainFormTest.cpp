@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -679,11 +680,11 @@ TEST_F(MainFormTest, FifoAsTextureIsNotValidWithoutWaiting) {
 
 namespace {
 
-// The density box's gauge as the window last put it on the screen (read back from the
-// window, not painted afresh), so a change that only asked for a later paint still shows the
-// old bar. One letter a pixel: 'F' the frame's button face, '.' the box's background, 'B' the
-// highlight, '?' anything else. The gauge's last row lies on the box's bottom border, outside
-// the client area that clips the box's children: the window shows rows 0 to 5 of it.
+// The density box's gauge as the window last put it on the screen, read back from the window
+// rather than painted afresh for the test. One letter a pixel: 'F' the frame's button face, '.' the
+// box's background, 'B' the highlight, '?' anything else. The gauge's last row lies on the box's
+// bottom border, outside the client area that clips the box's children: the window shows rows 0 to
+// 5 of it.
 class DensityGauge : public MainFormTest {
 protected:
     static constexpr int VisibleRows = 6;
@@ -838,4 +839,39 @@ TEST_F(DensityGauge, FollowsTheValueDuringARun) {
     EXPECT_EQ(log, (std::vector<std::string>{"4: bar 1..30", "3: bar 1..20", "6: bar 1..50",
                                              "7: bar 1..60", "6: bar 1..50", "running",
                                              "2: bar 1..10", "stopped after 5"}));
+}
+
+// The paints a drag asks for land before the move's handling returns: two when the move
+// changes the shown number (the new text, then the new value), one when only the value
+// differs. The move goes straight to the gauge, so nothing runs the event loop in between.
+TEST_F(DensityGauge, MoveThatChangesTheValuePaintsTheGaugeTwiceAtOnce) {
+    int paints = 0;
+    struct PaintCounter : QObject {
+        explicit PaintCounter(int& count)
+            : Count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++Count;
+            return false;
+        }
+        int& Count;
+    } counter(paints);
+    Press(20);
+    QCoreApplication::processEvents();
+    gauge->installEventFilter(&counter);
+    const auto paintsNowAndLater = [&](int x) {
+        paints = 0;
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 3), gauge->mapToGlobal(QPointF(x, 3)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(gauge, &move);
+        const int now = paints;
+        const std::string shown = TextAndBar();
+        QCoreApplication::processEvents();
+        return std::to_string(now) + " now, " + std::to_string(paints - now) + " later, " + shown;
+    };
+    EXPECT_EQ(paintsNowAndLater(49), "2 now, 0 later, 6: bar 1..50");
+    EXPECT_EQ(paintsNowAndLater(50), "1 now, 0 later, 6: bar 1..50");
+    EXPECT_EQ(paintsNowAndLater(10), "2 now, 0 later, 2: bar 1..10");
+    gauge->removeEventFilter(&counter);
+    Release(10);
 }
