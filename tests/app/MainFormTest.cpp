@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 #include "controls/QorGauge.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Color.h"
 #include "platform/runtime/Random.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Panel.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -672,4 +676,202 @@ TEST_F(MainFormTest, FifoAsTextureIsNotValidWithoutWaiting) {
     EXPECT_FALSE(wasRescued) << "the window waited for a writer";
     EXPECT_EQ(seen.text, QStringLiteral("Bitmap image is not valid."));
     EXPECT_EQ(TextureBitmap, nullptr);
+}
+
+namespace {
+
+// The density box's gauge as the window last put it on the screen, read back from the window
+// rather than painted afresh for the test. One letter a pixel: 'F' the frame's button face, '.' the
+// box's background, 'B' the highlight, '?' anything else. The gauge's last row lies on the box's
+// bottom border, outside the client area that clips the box's children: the window shows rows 0 to
+// 5 of it.
+class DensityGauge : public MainFormTest {
+protected:
+    static constexpr int VisibleRows = 6;
+
+    void SetUp() override {
+        MainFormTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gauge = FindControl<TQorGauge>(*Form1->seDensity);
+        ASSERT_NE(gauge, nullptr);
+        ASSERT_EQ(gauge->size(), QSize(71, 7));
+        face = ColorToRGB(clBtnFace);
+        highlight = ColorToRGB(clHighlight);
+        const QColor base = Form1->seDensity->palette().color(QPalette::Base);
+        background = RGBToColor(static_cast<std::uint8_t>(base.red()),
+                                static_cast<std::uint8_t>(base.green()),
+                                static_cast<std::uint8_t>(base.blue()));
+        ASSERT_TRUE(face != highlight && face != background && highlight != background)
+            << "the palette's colours would not tell the parts apart";
+    }
+
+    std::vector<std::string> ShownRows() const {
+        const QPoint origin = gauge->mapTo(Form1, QPoint(0, 0));
+        const QImage shown =
+            Form1->screen()
+                ->grabWindow(Form1->winId(), origin.x(), origin.y(), gauge->width(), VisibleRows)
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        std::vector<std::string> rows;
+        for (int y = 0; y < shown.height(); ++y) {
+            std::string row;
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                const TColor color = RGBToColor(static_cast<std::uint8_t>(qRed(pixel)),
+                                                static_cast<std::uint8_t>(qGreen(pixel)),
+                                                static_cast<std::uint8_t>(qBlue(pixel)));
+                row += color == face         ? 'F'
+                       : color == highlight  ? 'B'
+                       : color == background ? '.'
+                                             : '?';
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // "bar 1..n" or "no bar" when the frame and the inside are as a plain gauge draws them,
+    // else every row as shown.
+    std::string Shown() const {
+        const std::vector<std::string> rows = ShownRows();
+        for (int last = 0; last <= 69; ++last) {
+            std::vector<std::string> expected(VisibleRows, std::string(71, 'F'));
+            for (int y = 1; y < VisibleRows; ++y)
+                expected[y] = 'F' + std::string(last, 'B') + std::string(69 - last, '.') + 'F';
+            if (rows == expected)
+                return last == 0 ? "no bar" : "bar 1.." + std::to_string(last);
+        }
+        std::string all;
+        for (const std::string& row : rows)
+            all += row + '\n';
+        return all;
+    }
+
+    // Through the window, as a user's mouse arrives: at column x of the gauge's middle row.
+    QPoint At(int x) const { return gauge->mapTo(Form1, QPoint(x, 3)); }
+    void Press(int x) { QTest::mousePress(Form1->windowHandle(), Qt::LeftButton, {}, At(x)); }
+    void Move(int x) { QTest::mouseMove(Form1->windowHandle(), At(x)); }
+    void Release(int x) { QTest::mouseRelease(Form1->windowHandle(), Qt::LeftButton, {}, At(x)); }
+    void Arrow(bool up) {
+        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, DensityArrow(up));
+    }
+    // Selects all of the box's text and types the digit over it.
+    void Type(Qt::Key digit) {
+        Form1->seDensity->SetFocus();
+        Form1->seDensity->SelectAll();
+        Key(digit);
+    }
+
+    std::string TextAndBar() const {
+        return Form1->seDensity->Text().toStdString() + ": " + Shown();
+    }
+
+    TQorGauge* gauge = nullptr;
+    TColor face = 0;
+    TColor highlight = 0;
+    TColor background = 0;
+};
+
+} // namespace
+
+// Over 1..8 on the 71-pixel gauge each step of the value is 10 columns: "4" fills 1..30.
+TEST_F(DensityGauge, ShowsTheBarAsTypedSteppedAndDragged) {
+    std::vector<std::string> log{TextAndBar()};
+    Type(Qt::Key_6);
+    log.push_back(TextAndBar());
+    Type(Qt::Key_2);
+    log.push_back(TextAndBar());
+    Arrow(true);
+    log.push_back(TextAndBar());
+    Arrow(false);
+    Arrow(false);
+    log.push_back(TextAndBar());
+    // Column x sets 1 + 7x / 69, shown to no decimals.
+    Press(20);
+    log.push_back(TextAndBar());
+    Move(49);
+    log.push_back(TextAndBar());
+    Move(-30);
+    log.push_back(TextAndBar());
+    Move(100);
+    log.push_back(TextAndBar());
+    Release(59);
+    log.push_back(TextAndBar());
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"4: bar 1..30", "6: bar 1..50", "2: bar 1..10",
+                                        "3: bar 1..20", "1: no bar", "3: bar 1..20", "6: bar 1..50",
+                                        "1: no bar", "8: bar 1..69", "7: bar 1..60"}));
+}
+
+TEST_F(DensityGauge, FollowsTheValueDuringARun) {
+    std::vector<std::string> log;
+    ClickAndDrive([&](int passes) {
+        switch (passes) {
+        case 1:
+            log.push_back(TextAndBar());
+            Press(20);
+            log.push_back(TextAndBar());
+            break;
+        case 2:
+            Move(49);
+            log.push_back(TextAndBar());
+            break;
+        case 3:
+            Release(59);
+            log.push_back(TextAndBar());
+            break;
+        case 4:
+            Arrow(false);
+            log.push_back(TextAndBar());
+            log.push_back(StopRequested ? "stop requested" : "running");
+            break;
+        case 5:
+            // A key stops the run and still goes into the box.
+            Type(Qt::Key_2);
+            log.push_back(TextAndBar());
+            break;
+        default:
+            break;
+        }
+    });
+    log.push_back("stopped after " + std::to_string(passesDone));
+    EXPECT_EQ(log, (std::vector<std::string>{"4: bar 1..30", "3: bar 1..20", "6: bar 1..50",
+                                             "7: bar 1..60", "6: bar 1..50", "running",
+                                             "2: bar 1..10", "stopped after 5"}));
+}
+
+// The paints a drag asks for land before the move's handling returns: two when the move
+// changes the shown number (the new text, then the new value), one when only the value
+// differs. The move goes straight to the gauge, so nothing runs the event loop in between.
+TEST_F(DensityGauge, MoveThatChangesTheValuePaintsTheGaugeTwiceAtOnce) {
+    int paints = 0;
+    struct PaintCounter : QObject {
+        explicit PaintCounter(int& count)
+            : Count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++Count;
+            return false;
+        }
+        int& Count;
+    } counter(paints);
+    Press(20);
+    QCoreApplication::processEvents();
+    gauge->installEventFilter(&counter);
+    const auto paintsNowAndLater = [&](int x) {
+        paints = 0;
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 3), gauge->mapToGlobal(QPointF(x, 3)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(gauge, &move);
+        const int now = paints;
+        const std::string shown = TextAndBar();
+        QCoreApplication::processEvents();
+        return std::to_string(now) + " now, " + std::to_string(paints - now) + " later, " + shown;
+    };
+    EXPECT_EQ(paintsNowAndLater(49), "2 now, 0 later, 6: bar 1..50");
+    EXPECT_EQ(paintsNowAndLater(50), "1 now, 0 later, 6: bar 1..50");
+    EXPECT_EQ(paintsNowAndLater(10), "2 now, 0 later, 2: bar 1..10");
+    gauge->removeEventFilter(&counter);
+    Release(10);
 }

@@ -1,7 +1,8 @@
 // nerilo-pace: how fast the animation runs on this display, against the limit its 5 ms pause
 // sets, and what each way of putting the enlarged picture on the screen costs.
 //
-// Usage: nerilo-pace [SECONDS]    (in a directory holding t128_1.bmp; default 5 seconds)
+// Usage: nerilo-pace [--drag-gauge] [SECONDS]
+//        (in a directory holding t128_1.bmp; default 5 seconds)
 //
 // Runs the real main window: first a loop that only sleeps 5 ms and drains the messages, for
 // SECONDS, then one animation run, stopped by a key after SECONDS. Passes are counted from the
@@ -9,24 +10,33 @@
 // 512 x 512 window: painted and flushed to the display, then read back from the screen to see
 // whether every 4 x 4 block shows its source pixel exactly; then the same for the picture
 // control as built.
+//
+// With --drag-gauge the picture paths are left out and, during the run, xdotool presses the
+// left button on the density gauge and moves the pointer along it 60 times a second, back and
+// forth over the columns where the shown value changes, so every move changes the value.
 
 #include "app/MainForm.h"
+#include "controls/QorGauge.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Image.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,25 +239,97 @@ int DrawsBetween(std::uint32_t from, std::uint32_t to) {
     return draws;
 }
 
-// Counts the paints of one widget.
+// Counts the paints and the mouse moves of one widget, and times the moves.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    int moves = 0;
+    QElapsedTimer clock;
+    qint64 firstMoveNs = 0;
+    qint64 lastMoveNs = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint)
             ++paints;
+        if (event->type() == QEvent::MouseMove) {
+            lastMoveNs = clock.nsecsElapsed();
+            if (moves++ == 0)
+                firstMoveNs = lastMoveNs;
+        }
         return false;
     }
 };
 
+// The gauge's columns where the shown value (1..8, no decimals) is the next one: column x
+// sets 1 + 7x / 69 on the 71-pixel gauge.
+constexpr int DragColumns[] = {0, 10, 20, 30, 39, 49, 59, 69};
+constexpr int MovesPerSecond = 60;
+
+// One xdotool command line: a press on the gauge's column 0, then the moves back and forth
+// over DragColumns, a 60th of a second apart, for the given time, and the release. Started
+// before the run, it waits a moment so the press lands while the run goes on.
+QStringList DragArguments(const QPoint& gaugeRow, double seconds) {
+    const auto move = [&gaugeRow](int column) {
+        return QStringList{"mousemove", QString::number(gaugeRow.x() + column),
+                           QString::number(gaugeRow.y())};
+    };
+    QStringList arguments{"sleep", "0.2"};
+    arguments += move(DragColumns[0]);
+    arguments += {"mousedown", "1"};
+    const int count = static_cast<int>(std::lround(seconds * MovesPerSecond));
+    const int stops = static_cast<int>(std::size(DragColumns));
+    int index = 0;
+    int direction = 1;
+    for (int i = 0; i < count; ++i) {
+        if (index + direction < 0 || index + direction >= stops)
+            direction = -direction;
+        index += direction;
+        arguments += {"sleep", QString::number(1.0 / MovesPerSecond, 'f', 6)};
+        arguments += move(DragColumns[index]);
+    }
+    arguments += {"mouseup", "1"};
+    return arguments;
+}
+
+TQorGauge* DensityGauge() {
+    for (QWidget* child : Form1->seDensity->findChildren<QWidget*>())
+        if (auto* gauge = dynamic_cast<TQorGauge*>(child))
+            return gauge;
+    return nullptr;
+}
+
+// What one change of the density's value costs as a drag makes it, with the gauge's two paints
+// at once and whatever they hand to the display, waited for once at the end by reading back a
+// pixel. The value is left as it was.
+void MeasureValueChanges() {
+    constexpr int Changes = 300;
+    const double before = Form1->seDensity->Value();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < Changes; ++i)
+        Form1->seDensity->SetValue(1 + i % 8);
+    Application->ProcessMessages();
+    Form1->screen()->grabWindow(Form1->winId(), 0, 0, 1, 1);
+    const double msPerChange = static_cast<double>(clock.nsecsElapsed()) / 1e6 / Changes;
+    Form1->seDensity->SetValue(before);
+    Application->ProcessMessages();
+    std::printf("value change with its two gauge paints: %.3f ms\n", msPerChange);
+}
+
 } // namespace
 
 int main(int, char** argv) {
-    const double seconds = argv[1] ? std::atof(argv[1]) : 5.0;
+    bool isDragging = false;
+    double seconds = 5.0;
+    for (char** argument = argv + 1; *argument; ++argument) {
+        if (std::strcmp(*argument, "--drag-gauge") == 0)
+            isDragging = true;
+        else
+            seconds = std::atof(*argument);
+    }
     if (seconds <= 0) {
-        std::fprintf(stderr, "usage: nerilo-pace [SECONDS]\n");
+        std::fprintf(stderr, "usage: nerilo-pace [--drag-gauge] [SECONDS]\n");
         return 2;
     }
     int argumentCount = 1;
@@ -260,16 +342,41 @@ int main(int, char** argv) {
         Application->ProcessMessages();
     }
 
-    MeasurePaths();
-    MeasureImageControl();
+    if (isDragging) {
+        MeasureValueChanges();
+    } else {
+        MeasurePaths();
+        MeasureImageControl();
+    }
 
     const double limit = PauseOnlyRate(seconds);
 
     PaintCounter counter;
     Form1->Image1->installEventFilter(&counter);
+    PaintCounter gaugeCounter;
+    int textChanges = 0;
+    QProcess drag;
+    if (isDragging) {
+        TQorGauge* gauge = DensityGauge();
+        gauge->installEventFilter(&gaugeCounter);
+        QObject::connect(Form1->seDensity, &QLineEdit::textChanged,
+                         [&textChanges] { ++textChanges; });
+        drag.setProcessChannelMode(QProcess::ForwardedChannels);
+        drag.start(QStringLiteral("xdotool"),
+                   DragArguments(gauge->mapToGlobal(QPoint(0, 3)), seconds - 0.4));
+        if (!drag.waitForStarted()) {
+            std::fprintf(stderr, "nerilo-pace: cannot start xdotool\n");
+            return 1;
+        }
+    }
+    gaugeCounter.clock.start();
+    // To the focused control, where a typed key arrives: a press on the gauge moves the focus
+    // into the density box.
     QTimer::singleShot(static_cast<int>(seconds * 1000), [] {
+        QWidget* focus = QApplication::focusWidget();
         QCoreApplication::postEvent(
-            Form1->Button1, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+            focus ? focus : Form1->Button1,
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
     });
     const std::uint32_t seedBefore = RandSeed;
     QElapsedTimer clock;
@@ -286,6 +393,19 @@ int main(int, char** argv) {
                 1000.0 / limit);
     std::printf("animation:            %8.1f passes/s  (%.3f ms a pass, %d passes, %d paints)\n",
                 rate, 1000.0 / rate, passes, counter.paints);
+    if (isDragging) {
+        drag.waitForFinished(5000);
+        const double dragSeconds =
+            static_cast<double>(gaugeCounter.lastMoveNs - gaugeCounter.firstMoveNs) / 1e9;
+        std::printf("drag on the gauge:    %d moves in %.2f s (%.1f a second), %d text changes, "
+                    "%d gauge paints (%.2f a move)\n",
+                    gaugeCounter.moves, dragSeconds,
+                    dragSeconds > 0 ? (gaugeCounter.moves - 1) / dragSeconds : 0.0, textChanges,
+                    gaugeCounter.paints,
+                    gaugeCounter.moves > 0
+                        ? static_cast<double>(gaugeCounter.paints) / gaugeCounter.moves
+                        : 0.0);
+    }
     std::printf("ratio %.1f%% of the limit, %.3f ms of work a pass beyond the pause: %s\n",
                 ratio * 100.0, extraMs,
                 ratio >= Target ? "target met (>= 90%)" : "target missed (< 90%)");
