@@ -141,17 +141,20 @@ TEST(StepWaves, WrapsAndDampsInEightBits) {
     }
 }
 
-TEST(StepWaves, FastStepEqualsThePlainLoopForEveryShift) {
+TEST(StepWaves, FastStepsEqualThePlainLoopForEveryShift) {
     std::mt19937 random(2024);
     for (int shift = 0; shift < 32; ++shift) {
         for (int round = 0; round < 3; ++round) {
             const THeightGrid source = RandomGrid(random);
             const THeightGrid older = RandomGrid(random);
             THeightGrid fast = older;
+            THeightGrid narrow = older;
             THeightGrid plain = older;
             StepWaves(source, fast, static_cast<std::uint8_t>(shift));
+            StepWavesNarrow(source, narrow, static_cast<std::uint8_t>(shift));
             ReferenceStepWaves(source, plain, static_cast<std::uint8_t>(shift));
             ASSERT_EQ(fast, plain) << "shift " << shift << ", round " << round;
+            ASSERT_EQ(narrow, plain) << "narrow, shift " << shift << ", round " << round;
         }
     }
 }
