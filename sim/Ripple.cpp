@@ -4,6 +4,7 @@
 #include "platform/runtime/Random.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -161,51 +162,58 @@ void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& outpu
     const int sampledColumns = std::min(source.width(), sampleRange);
 
     // The sampled part of the texture is copied into rows of 256 pixels, so that sample (u, w)
-    // is pixel w * 256 + u, a 16-bit index. A sample outside the texture reads a black pixel:
-    // the one past the copied columns, or when every column is sampled, the row past the
-    // copied rows. Pixels are copied as 4-byte words, so a black pixel has a fourth zero byte
-    // and the copy a spare byte at its end.
+    // is pixel w * 256 + u, a 16-bit index. Past the copied columns of each row lies a black
+    // pixel, and past the copied rows a black row. Pixels are copied as 4-byte words, so a
+    // black pixel has a fourth zero byte and the copy a spare byte at its end.
     const int copyRows = sampledRows + 1;
     const auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(copyRows * copyRowBytes + 1);
     std::uint8_t* const pixels = copy.get();
     const bool isEveryColumnSampled = sampledColumns == sampleRange;
+    // Rows go in 16-byte pieces, the last one ending at the row's end: left to itself, the
+    // compiler copies a row of at most 768 bytes with a string instruction, whose start-up costs
+    // more than the copy.
+    const int sampledBytes = bytesPerPixel * sampledColumns;
+    constexpr int piece = 16;
     for (int w = 0; w < sampledRows; ++w) {
         std::uint8_t* const row = pixels + w * copyRowBytes;
-        std::memcpy(row, source.constScanLine(w), bytesPerPixel * sampledColumns);
+        const std::uint8_t* const from = source.constScanLine(w);
+        if (sampledBytes >= piece) {
+            for (int b = 0; b < sampledBytes - piece; b += piece)
+                std::memcpy(row + b, from + b, piece);
+            std::memcpy(row + sampledBytes - piece, from + sampledBytes - piece, piece);
+        } else {
+            std::copy(from, from + sampledBytes, row);
+        }
         if (!isEveryColumnSampled)
-            std::memset(row + bytesPerPixel * sampledColumns, 0, sizeof(std::uint32_t));
+            std::memset(row + sampledBytes, 0, sizeof(std::uint32_t));
     }
     std::memset(pixels + sampledRows * copyRowBytes, 0, copyRowBytes + 1);
-    const int blackPixel = isEveryColumnSampled ? sampledRows * sampleRange : sampledColumns;
 
     // Sixteen output rows at a time: their sample indices are computed column by column, where
     // the grid is contiguous, in vectors of the compiler's extension, sixteen bytes wide so that
     // every processor and optimisation level runs them as they stand. The last block ends at
     // row 126 and overlaps the one before it, which only computes some pixels twice.
+    //
+    // A coordinate past the texture is clamped to the black column or row just past it (or
+    // to 255, the last sampled one, when the texture is that large), so the index is plain
+    // bytes: its low byte the column, its high byte the row.
     using TRowBytes = std::uint8_t __attribute__((vector_size(16)));
-    using TRowPairs = std::uint16_t __attribute__((vector_size(16)));
-    using TRowLanes = std::int16_t __attribute__((vector_size(16)));
+    static_assert(std::endian::native == std::endian::little, "an index's low byte comes first");
     constexpr int blockRows = sizeof(TRowBytes);
-    constexpr int laneRows = blockRows / 2;
     const auto* cells = reinterpret_cast<const std::uint8_t*>(grid.data());
-    const auto columns = static_cast<std::int16_t>(sampledColumns);
-    const auto rows = static_cast<std::int16_t>(sampledRows);
-    const auto black = static_cast<std::int16_t>(blackPixel);
+    const auto lastColumn = static_cast<std::uint8_t>(std::min(sampledColumns, sampleRange - 1));
+    const auto lastRow = static_cast<std::uint8_t>(std::min(sampledRows, sampleRange - 1));
     TRowBytes blockOffsets;
     for (int k = 0; k < blockRows; ++k)
         blockOffsets[k] = static_cast<std::uint8_t>(k);
-    // The sample index of row k of the block, with the even rows first and the odd rows after
-    // them: each pair of byte lanes is split into two 16-bit lanes.
     std::array<std::array<std::uint16_t, blockRows>, GridSize> indices;
     std::uint8_t* const outputRows = output.ScanLine(0);
     const qsizetype outputRowBytes = output.Image().bytesPerLine();
-    const auto indexOf = [](int k) {
-        return k % 2 * laneRows + k / 2;
-    };
     for (int first = 1; first < GridSize - 1; first += blockRows) {
         const int top = std::min(first, GridSize - 1 - blockRows);
         const TRowBytes rowOfLane = static_cast<std::uint8_t>(top) + blockOffsets;
-        for (int j = 1; j < GridSize - 1; ++j) {
+        TRowBytes columnOfLane = TRowBytes{} + 1;
+        for (int j = 1; j < GridSize - 1; ++j, columnOfLane += 1) {
             const std::uint8_t* column = cells + CellIndex(j, top);
             TRowBytes left, right, above, below;
             std::memcpy(&left, column - GridSize, sizeof left);
@@ -215,19 +223,20 @@ void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& outpu
             // Displacements and coordinates are taken modulo 256, as the byte lanes wrap, so
             // a sample can only land to the right of or below the texture, never at a
             // negative coordinate.
-            const auto u = reinterpret_cast<TRowPairs>(static_cast<std::uint8_t>(j) + left - right);
-            const auto w = reinterpret_cast<TRowPairs>(rowOfLane + above - below);
-            for (const bool isOdd : {false, true}) {
-                const auto u16 = reinterpret_cast<TRowLanes>(isOdd ? u >> 8 : u & 0xFF);
-                const auto w16 = reinterpret_cast<TRowLanes>(isOdd ? w >> 8 : w & 0xFF);
-                const TRowLanes isInside = (u16 < columns) & (w16 < rows);
-                const TRowLanes index = ((w16 << 8 | u16) & isInside) | (black & ~isInside);
-                std::memcpy(indices[j].data() + (isOdd ? laneRows : 0), &index, sizeof index);
-            }
+            TRowBytes u = columnOfLane + left - right;
+            TRowBytes w = rowOfLane + above - below;
+            u = u > lastColumn ? lastColumn : u;
+            w = w > lastRow ? lastRow : w;
+            const TRowBytes low = __builtin_shufflevector(u, w, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20,
+                                                          5, 21, 6, 22, 7, 23);
+            const TRowBytes high = __builtin_shufflevector(u, w, 8, 24, 9, 25, 10, 26, 11, 27, 12,
+                                                           28, 13, 29, 14, 30, 15, 31);
+            std::memcpy(indices[j].data(), &low, sizeof low);
+            std::memcpy(indices[j].data() + blockRows / 2, &high, sizeof high);
         }
         for (int k = 0; k < blockRows; ++k) {
             const auto sample = [&](int j) {
-                return pixels + bytesPerPixel * indices[j][indexOf(k)];
+                return pixels + std::size_t{indices[j][k]} * bytesPerPixel;
             };
             std::uint8_t* out = outputRows + (top + k) * outputRowBytes + bytesPerPixel;
 #pragma GCC unroll 8
