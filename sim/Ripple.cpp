@@ -52,11 +52,16 @@ std::int8_t StepCell(const std::int8_t* source, const std::int8_t* target, int i
 // the code does not depend on whether a build type's optimiser vectorises a loop, or how.
 // Each 16-bit lane holds two neighbouring cells, read as the low and the high byte: the
 // sums of the even and of the odd cells are taken apart, each in 16-bit lanes where eight
-// neighbours and four times the older height fit, and put back together as bytes.
-template <typename TLanes>
+// neighbours and four times the older height fit, and put back together as bytes. Flipping
+// the top bit of every byte turns a height h into the unsigned byte h + 128, which a mask or
+// one logical shift takes out of its lane; the bias is taken off the sums once.
+template <typename TLanes, typename TSignedLanes>
 __attribute__((always_inline)) inline int
 StepVectors(const std::int8_t* source, std::int8_t* target, int shift, std::int16_t mask) {
     constexpr int cells = sizeof(TLanes);
+    constexpr std::uint16_t flip = 0x8080;
+    // Eight biased neighbours less four times the biased older height: 8 * 128 - 4 * 128.
+    constexpr std::uint16_t bias = 512;
     int first = FirstCell;
     for (; first + cells <= EndCell; first += cells) {
         TLanes evenSum{};
@@ -65,24 +70,30 @@ StepVectors(const std::int8_t* source, std::int8_t* target, int shift, std::int1
         for (const int offset : NeighbourOffsets) {
             TLanes pairs;
             std::memcpy(&pairs, source + first + offset, sizeof pairs);
-            evenSum += (pairs << 8) >> 8;
+            pairs ^= flip;
+            evenSum += pairs & 0xFF;
             oddSum += pairs >> 8;
         }
         TLanes older;
         std::memcpy(&older, target + first, sizeof older);
-        // The one narrowing where waves wrap at the byte boundary, lane by lane.
-        TLanes even = (((evenSum - 4 * ((older << 8) >> 8)) >> 2) << 8) >> 8;
-        TLanes odd = (((oddSum - 4 * (older >> 8)) >> 2) << 8) >> 8;
-        even -= (even >> shift) & mask;
-        odd -= (odd >> shift) & mask;
-        const TLanes newer = (even & 0xFF) | (odd << 8);
+        older ^= flip;
+        // t = sum - 4 * older, as a signed value; v = t >> 2 wraps at the byte boundary, and
+        // t << 6 holds v's byte in the high byte of the lane, whose arithmetic shift by
+        // 8 + shift is the damping of that byte read as a signed height.
+        const auto even = reinterpret_cast<TSignedLanes>(evenSum - 4 * (older & 0xFF) - bias);
+        const auto odd = reinterpret_cast<TSignedLanes>(oddSum - 4 * (older >> 8) - bias);
+        const auto newEven = (even >> 2) - (((even << 6) >> (8 + shift)) & mask);
+        const auto newOdd = (odd >> 2) - (((odd << 6) >> (8 + shift)) & mask);
+        const auto newer = reinterpret_cast<TLanes>((newEven & 0xFF) | (newOdd << 8));
         std::memcpy(target + first, &newer, sizeof newer);
     }
     return first;
 }
 
-using TNarrowLanes = std::int16_t __attribute__((vector_size(16)));
-using TWideLanes = std::int16_t __attribute__((vector_size(32)));
+using TNarrowLanes = std::uint16_t __attribute__((vector_size(16)));
+using TNarrowSignedLanes = std::int16_t __attribute__((vector_size(16)));
+using TWideLanes = std::uint16_t __attribute__((vector_size(32)));
+using TWideSignedLanes = std::int16_t __attribute__((vector_size(32)));
 
 void StepTail(const std::int8_t* source, std::int8_t* target, int first, TDamping damping) {
     for (int i = first; i < EndCell; ++i)
@@ -93,14 +104,18 @@ void StepTail(const std::int8_t* source, std::int8_t* target, int first, TDampin
 // Processors with AVX2 get twice the lanes, chosen when the step is first called.
 __attribute__((target("avx2"))) void StepCellsWide(const std::int8_t* source, std::int8_t* target,
                                                    TDamping damping) {
-    StepTail(source, target,
-             StepVectors<TWideLanes>(source, target, damping.shift & 7, damping.mask), damping);
+    StepTail(
+        source, target,
+        StepVectors<TWideLanes, TWideSignedLanes>(source, target, damping.shift & 7, damping.mask),
+        damping);
 }
 #endif
 
 void StepCellsNarrow(const std::int8_t* source, std::int8_t* target, TDamping damping) {
     StepTail(source, target,
-             StepVectors<TNarrowLanes>(source, target, damping.shift & 7, damping.mask), damping);
+             StepVectors<TNarrowLanes, TNarrowSignedLanes>(source, target, damping.shift & 7,
+                                                           damping.mask),
+             damping);
 }
 
 using TStepCells = void (*)(const std::int8_t*, std::int8_t*, TDamping);
