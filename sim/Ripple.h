@@ -7,7 +7,7 @@
 // wrap at the byte boundary: that is part of how large waves look.
 //
 // Cost per pass on one 2.4 GHz core: about 3 us for the step (vectorised, with a wider
-// version for processors that have AVX2) and about 10 us for the frame, whose samples are
+// version for processors that have AVX2) and about 8 us for the frame, whose samples are
 // scattered reads. The routines keep no state, need no preparation and take whatever grids
 // and bitmaps the caller owns.
 
