@@ -6,8 +6,8 @@
 // touch the interior (1 .. 126 in both directions); only drops write border cells. Heights
 // wrap at the byte boundary: that is part of how large waves look.
 //
-// Cost per pass on one 2.4 GHz core: about 6 us for the step (vectorised, with a wider
-// version for processors that have AVX2) and about 20 us for the frame, whose samples are
+// Cost per pass on one 2.4 GHz core: about 3 us for the step (vectorised, with a wider
+// version for processors that have AVX2) and about 8 us for the frame, whose samples are
 // scattered reads. The routines keep no state, need no preparation and take whatever grids
 // and bitmaps the caller owns.
 
@@ -36,6 +36,10 @@ void AddDrop(THeightGrid& grid);
 // new = (sum of the 8 neighbours in source) / 4 - older, less the low byte of that value
 // shifted right by dampingShift mod 32. source and target must be different grids.
 void StepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
+
+// StepWaves in the vectors every processor of the platform has, which it uses where wider ones
+// are missing; tests run it beside the wider step.
+void StepWavesNarrow(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
 
 // Draws texture, displaced by the slope of grid, into the interior of output, which must be
 // a 128 x 128 pf24bit bitmap. Samples outside the texture (or of an empty one) are black.

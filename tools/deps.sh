@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, if any is missing.
-# Usage: tools/deps.sh [run|test]   (run: what building and starting the program needs)
+# Usage: tools/deps.sh [run|test|bench]
+#   run: what building and starting the program needs; bench: that and the benchmarks with
+#   either compiler; test (the default): everything the test command builds and runs.
 set -euo pipefail
 
 run_packages=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-render0-dev
               fonts-dejavu-core)
+bench_packages=(libbenchmark-dev clang)
+# The test command also starts the program on Wayland, in weston.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind
+               xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind weston qt6-wayland
                desktop-file-utils appstream libglib2.0-bin dpkg-dev file)
 
 packages=("${run_packages[@]}")
-[ "${1:-test}" = test ] && packages+=("${test_packages[@]}")
+case "${1:-test}" in
+    test) packages+=("${test_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

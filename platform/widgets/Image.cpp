@@ -1,6 +1,8 @@
 #include "platform/widgets/Image.h"
 
+#if NERILO_X11_RENDER
 #include "platform/widgets/XRenderSurface.h"
+#endif
 
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -14,6 +16,7 @@ TImage::TImage(TComponent* owner)
     : QWidget(nullptr)
     , TControl(*this, owner)
     , FPicture([this] { PictureChanged(); }) {
+#if NERILO_X11_RENDER
     FSurface = XRenderSurface::ForApplication();
     if (FSurface) {
         // A window of its own that Qt leaves to paintEvent: no backing store to fill and flush.
@@ -21,13 +24,16 @@ TImage::TImage(TComponent* owner)
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NoSystemBackground);
     }
+#endif
 }
 
 TImage::~TImage() = default;
 
+#if NERILO_X11_RENDER
 QPaintEngine* TImage::paintEngine() const {
     return FSurface ? nullptr : QWidget::paintEngine();
 }
+#endif
 
 void TImage::SetStretch(bool stretch) {
     if (stretch == FStretch)
@@ -77,7 +83,9 @@ void TImage::ReplicateInto(const QImage& picture, QSize size, const QRect& part,
 
 void TImage::PictureChanged() {
     FStretchedIsCurrent = false;
+#if NERILO_X11_RENDER
     FSurfaceIsCurrent = false;
+#endif
     const bool fills =
         FStretch ? !FPicture.Empty() : FPicture.Width() >= width() && FPicture.Height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, fills);
@@ -90,13 +98,17 @@ void TImage::resizeEvent(QResizeEvent* event) {
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
+#if NERILO_X11_RENDER
     // Grabbing the control into a pixmap redirects its painting even when it paints on screen.
-    if (FSurface && !redirected(nullptr) && !sharedPainter())
+    if (FSurface && !redirected(nullptr) && !sharedPainter()) {
         PaintOnServer(event);
-    else
-        PaintWithPainter(event);
+        return;
+    }
+#endif
+    PaintWithPainter(event);
 }
 
+#if NERILO_X11_RENDER
 void TImage::PaintOnServer(QPaintEvent* event) {
     // The control's window has device pixels; on a scaled screen the whole window is redrawn.
     const qreal ratio = devicePixelRatioF();
@@ -132,6 +144,7 @@ void TImage::PaintOnServer(QPaintEvent* event) {
     FSurface->Show(window, FComposed, QSize(1, 1), region, !FSurfaceIsCurrent);
     FSurfaceIsCurrent = true;
 }
+#endif
 
 void TImage::PaintWithPainter(QPaintEvent* event) {
     if (FPicture.Empty())

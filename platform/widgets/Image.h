@@ -9,9 +9,10 @@
 //
 // On X11 the control is a native window painted around Qt's backing store: the X server
 // enlarges the picture by whole factors (XRenderSurface), and anything else is composed here
-// and sent as it is; there the rule holds for the window's device pixels. Elsewhere, and when
-// the control is grabbed, Qt's painter is used: a stretched picture is enlarged straight into
-// the window's image, or into a kept image that painting copies.
+// and sent as it is; there the rule holds for the window's device pixels. Elsewhere, when
+// the control is grabbed, and in a build without that path (NERILO_X11_RENDER 0), Qt's
+// painter is used: a stretched picture is enlarged straight into the window's image, or into
+// a kept image that painting copies.
 
 #include "platform/graphics/Picture.h"
 #include "platform/widgets/Control.h"
@@ -22,7 +23,9 @@
 #include <memory>
 
 class QPainter;
+#if NERILO_X11_RENDER
 class XRenderSurface;
+#endif
 
 class TImage : public QWidget, public TControl {
 public:
@@ -42,7 +45,9 @@ public:
     static void ReplicateInto(const QImage& picture, QSize size, const QRect& part, QImage& target,
                               QPoint origin);
 
+#if NERILO_X11_RENDER
     QPaintEngine* paintEngine() const override;
+#endif
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +58,7 @@ private:
     // The image the painter draws into, when its pixels can be written directly.
     static QImage* WritableDevice(QPainter& painter);
     void PaintWithPainter(QPaintEvent* event);
+#if NERILO_X11_RENDER
     void PaintOnServer(QPaintEvent* event);
 
     // Set when the control shows itself through the X server's own scaling.
@@ -61,6 +67,7 @@ private:
     bool FSurfaceIsCurrent = false;
     // What the surface shows when the server cannot enlarge the picture by whole factors.
     QImage FComposed;
+#endif
 
     TPicture FPicture;
     bool FStretch = false;

@@ -141,17 +141,20 @@ TEST(StepWaves, WrapsAndDampsInEightBits) {
     }
 }
 
-TEST(StepWaves, FastStepEqualsThePlainLoopForEveryShift) {
+TEST(StepWaves, FastStepsEqualThePlainLoopForEveryShift) {
     std::mt19937 random(2024);
     for (int shift = 0; shift < 32; ++shift) {
         for (int round = 0; round < 3; ++round) {
             const THeightGrid source = RandomGrid(random);
             const THeightGrid older = RandomGrid(random);
             THeightGrid fast = older;
+            THeightGrid narrow = older;
             THeightGrid plain = older;
             StepWaves(source, fast, static_cast<std::uint8_t>(shift));
+            StepWavesNarrow(source, narrow, static_cast<std::uint8_t>(shift));
             ReferenceStepWaves(source, plain, static_cast<std::uint8_t>(shift));
             ASSERT_EQ(fast, plain) << "shift " << shift << ", round " << round;
+            ASSERT_EQ(narrow, plain) << "narrow, shift " << shift << ", round " << round;
         }
     }
 }
@@ -307,6 +310,9 @@ TEST(RenderFrame, FastFrameEqualsTheCanvasTranscription) {
         {"narrow and tall", 40, 300, pf24bit},
         {"wide and short", 300, 17, pf24bit},
         {"larger than the sampled range", 260, 270, pf24bit},
+        {"the sampled range exactly", 256, 256, pf24bit},
+        {"one short of the sampled range", 255, 255, pf24bit},
+        {"all columns, few rows", 256, 100, pf24bit},
         {"one pixel", 1, 1, pf24bit},
         {"32-bit texture", 128, 128, pf32bit},
         {"16-bit texture", 100, 90, pf16bit},
