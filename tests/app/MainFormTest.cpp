@@ -7,6 +7,7 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/UpDown.h"
+#include "tests/WidgetProbes.h"
 #include "tests/platform/ErrorBoxWatcher.h"
 
 #include <QDir>
@@ -196,14 +197,6 @@ TEST_F(MainFormTest, StoredLayout) {
 }
 
 namespace {
-
-// The first child control of the given class under root.
-template <class TControlClass> TControlClass* FindControl(QWidget& root) {
-    for (QWidget* child : root.findChildren<QWidget*>())
-        if (auto* control = dynamic_cast<TControlClass*>(child))
-            return control;
-    return nullptr;
-}
 
 QRect Bounds(const TControl& control) {
     return {control.Left(), control.Top(), control.Width(), control.Height()};
@@ -846,16 +839,7 @@ TEST_F(DensityGauge, FollowsTheValueDuringARun) {
 // differs. The move goes straight to the gauge, so nothing runs the event loop in between.
 TEST_F(DensityGauge, MoveThatChangesTheValuePaintsTheGaugeTwiceAtOnce) {
     int paints = 0;
-    struct PaintCounter : QObject {
-        explicit PaintCounter(int& count)
-            : Count(count) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint)
-                ++Count;
-            return false;
-        }
-        int& Count;
-    } counter(paints);
+    PaintCounter counter(paints);
     Press(20);
     QCoreApplication::processEvents();
     gauge->installEventFilter(&counter);

@@ -3,6 +3,7 @@
 
 #include "controls/PopupForm.h"
 #include "platform/graphics/Resource.h"
+#include "tests/controls/DropGlyphs.h"
 #include "tests/platform/PrintQString.h"
 
 #include <QFile>
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Rows from the top: X black (palette index 0), a dot olive (index 3).
-const std::vector<std::string> DropDown = {
-    ".........", ".XXXXXXX.", "..XXXXX..", "...XXX...",
-    "....X....", ".........", ".XXXXXXX.", ".........",
-};
-const std::vector<std::string> DropLeft = {
-    ".........", ".X....X..", ".XX...X..", ".XXX..X..", ".XXXX.X..",
-    ".XXX..X..", ".XX...X..", ".X....X..", ".........",
-};
 
 // The standard 16-colour palette, as red, green, blue.
 constexpr std::array<QRgb, 16> StandardPalette = {

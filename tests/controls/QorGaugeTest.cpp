@@ -3,6 +3,7 @@
 #include "controls/QorSpinEdit.h"
 #include "platform/runtime/Exception.h"
 #include "platform/widgets/Form.h"
+#include "tests/WidgetProbes.h"
 #include "tests/platform/PrintQString.h"
 
 #include <QApplication>
@@ -500,16 +501,7 @@ TEST_F(GaugeOnWindow, DefaultColoursFollowAPaletteChangeAtTheNextPaint) {
 // next pass of the event loop, and some changes paint nothing.
 TEST_F(GaugeOnWindow, PropertiesRepaintAtOnceOrInvalidate) {
     int paints = 0;
-    struct PaintCounter : QObject {
-        explicit PaintCounter(int& count)
-            : Count(count) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint)
-                ++Count;
-            return false;
-        }
-        int& Count;
-    } counter(paints);
+    PaintCounter counter(paints);
     QCoreApplication::processEvents();
     gauge().installEventFilter(&counter);
     const auto paintsNowAndLater = [&paints](const std::function<void()>& change) {

@@ -8,6 +8,7 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/UpDown.h"
+#include "tests/WidgetProbes.h"
 #include "tests/platform/PrintQString.h"
 
 #include <QAbstractButton>
@@ -32,14 +33,6 @@
 namespace {
 
 using Texts = std::vector<QString>;
-
-// The first child control of the given class, wherever it lies under root.
-template <class TControlClass> TControlClass* FindControl(QWidget& root) {
-    for (QWidget* child : root.findChildren<QWidget*>())
-        if (auto* control = dynamic_cast<TControlClass*>(child))
-            return control;
-    return nullptr;
-}
 
 // A shown window with a spin edit of the main window's density box (range 1..8, Precision 0,
 // no drop button) and a plain edit to move the focus to. Every OnChange is counted.

@@ -9,6 +9,8 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/TrackBar.h"
+#include "tests/WidgetProbes.h"
+#include "tests/controls/DropGlyphs.h"
 #include "tests/platform/PrintQString.h"
 
 #include <QApplication>
@@ -29,14 +31,6 @@
 #include <vector>
 
 namespace {
-
-// The first child control of the given class, wherever it lies under root.
-template <class TControlClass> TControlClass* FindControl(QWidget& root) {
-    for (QWidget* child : root.findChildren<QWidget*>())
-        if (auto* control = dynamic_cast<TControlClass*>(child))
-            return control;
-    return nullptr;
-}
 
 // The popup a spin edit owns: a window of its own, found among the top-level widgets.
 TPopupForm* PopupOf(const TQorSpinEdit& edit) {
@@ -249,15 +243,6 @@ std::vector<std::string> GlyphLetters(const QImage& shown, QSize glyph) {
     }
     return rows;
 }
-
-const std::vector<std::string> DropDown = {
-    ".........", ".XXXXXXX.", "..XXXXX..", "...XXX...",
-    "....X....", ".........", ".XXXXXXX.", ".........",
-};
-const std::vector<std::string> DropLeft = {
-    ".........", ".X....X..", ".XX...X..", ".XXX..X..", ".XXXX.X..",
-    ".XXX..X..", ".XX...X..", ".X....X..", ".........",
-};
 
 TEST_F(PopupOnWindow, GlyphAndSizeFollowTheOrientation) {
     EXPECT_EQ(GlyphLetters(ShownButton(), {9, 8}), DropDown);
