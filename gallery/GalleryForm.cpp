@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+using namespace GalleryLayout;
+
 TGalleryForm* GalleryForm = nullptr;
 
 namespace {
@@ -13,9 +15,6 @@ QFont FormFont() {
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
-
-constexpr int ChangeLineHeight = 17;
-constexpr int GalleryWidth = 2 * TGalleryForm::Margin + 2 * TGalleryForm::ColumnPitch + 280;
 
 } // namespace
 
@@ -126,13 +125,12 @@ TGalleryForm::TGalleryForm(TComponent* owner)
             for (int pass = 0; pass < 2; ++pass)
                 edit->SetBounds(edit->Left(), edit->Top(), EditWidth, EditHeight);
 
-        const int rows = (static_cast<int>(FEdits.size()) + Columns - 1) / Columns;
-        const int changeTop = EditTop(rows - 1) + EditHeight + Margin;
         lbChange = new QLabel(QStringLiteral("OnChange: none yet"), this);
         lbChange->setObjectName(QStringLiteral("lbChange"));
-        lbChange->setGeometry(Margin, changeTop, GalleryWidth - 2 * Margin, ChangeLineHeight);
-        SetClientWidth(GalleryWidth);
-        SetClientHeight(changeTop + ChangeLineHeight + Margin);
+        lbChange->setGeometry(Margin, ChangeLineTop, GalleryLayout::ClientWidth - 2 * Margin,
+                              ChangeLineHeight);
+        SetClientWidth(GalleryLayout::ClientWidth);
+        SetClientHeight(GalleryLayout::ClientHeight);
     });
 }
 

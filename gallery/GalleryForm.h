@@ -15,23 +15,33 @@
 
 #include <vector>
 
+// The layout, in client coordinates: cell (column, row) of the grid holds an edit of EditWidth x
+// EditHeight at EditLeft(column), EditTop(row), its caption above it; the change line runs under
+// the last row.
+namespace GalleryLayout {
+inline constexpr int Columns = 3;
+inline constexpr int Rows = 5;
+inline constexpr int Margin = 16;
+inline constexpr int ColumnPitch = 320;
+inline constexpr int RowPitch = 64;
+inline constexpr int CaptionHeight = 13;
+inline constexpr int EditWidth = 150;
+inline constexpr int EditHeight = 28;
+constexpr int EditLeft(int column) {
+    return Margin + column * ColumnPitch;
+}
+constexpr int EditTop(int row) {
+    return Margin + CaptionHeight + TLabeledEdit::LabelSpacing + row * RowPitch;
+}
+inline constexpr int ChangeLineTop = EditTop(Rows - 1) + EditHeight + Margin;
+inline constexpr int ChangeLineHeight = 17;
+inline constexpr int ClientWidth = 2 * Margin + 2 * ColumnPitch + 280;
+inline constexpr int ClientHeight = ChangeLineTop + ChangeLineHeight + Margin;
+} // namespace GalleryLayout
+
 class TGalleryForm : public TForm {
 public:
     explicit TGalleryForm(TComponent* owner);
-
-    // The grid: cell (column, row) holds an edit of EditWidth x EditHeight whose top-left
-    // corner, in the client area, is EditLeft(column), EditTop(row).
-    static constexpr int Columns = 3;
-    static constexpr int Margin = 16;
-    static constexpr int ColumnPitch = 320;
-    static constexpr int RowPitch = 64;
-    static constexpr int CaptionHeight = 13;
-    static constexpr int EditWidth = 150;
-    static constexpr int EditHeight = 28;
-    static constexpr int EditLeft(int column) { return Margin + column * ColumnPitch; }
-    static constexpr int EditTop(int row) {
-        return Margin + CaptionHeight + TLabeledEdit::LabelSpacing + row * RowPitch;
-    }
 
     TQorSpinEdit* seDropDown = nullptr;
     TQorSpinEdit* seDropLeft = nullptr;
