@@ -1,6 +1,10 @@
 #include "controls/QorSpinEdit.h"
 
+#include "controls/PopupForm.h"
 #include "controls/QorGauge.h"
+#include "controls/QorTrack.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Resource.h"
 #include "platform/runtime/Exception.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/widgets/Panel.h"
@@ -32,6 +36,20 @@ constexpr int kUpDownVerticalWidth = 16;
 constexpr int kUpDownHorizontalWidth = 21;
 // The edit's sunken frame, two pixels on each side of the client area.
 constexpr int kFrame = 2;
+
+// The popup panel's bevel (one pixel) and border: the track bar lies this far inside.
+constexpr int kPopupBorderWidth = 4;
+constexpr int kPopupInset = 1 + kPopupBorderWidth;
+constexpr int kTrackBarFrequency = 50;
+constexpr int kTrackBarThumbLength = 15;
+// The group that keeps the drop button down while its popup shows; no other button uses it.
+constexpr int kDropButtonGroup = 333553;
+
+// A point of a control's client area on the screen.
+TPoint ClientToScreen(const QWidget& control, int x, int y) {
+    const QPoint screen = control.mapToGlobal(control.contentsRect().topLeft() + QPoint(x, y));
+    return {screen.x(), screen.y()};
+}
 
 bool IsAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -155,6 +173,36 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     FDropButton->SetVisible(true);
     FDropButton->SetNumGlyphs(1);
     FDropButton->Invalidate();
+    FDropButton->SetOnMouseDown(
+        [this](TComponent* sender, Qt::MouseButton button, TShiftState shift, int x, int y) {
+            DropButtonMouseDown(sender, button, shift, x, y);
+        });
+    FDropButton->SetOnMouseUp([this](TComponent* sender, Qt::MouseButton button, TShiftState shift,
+                                     int x,
+                                     int y) { DropButtonMouseUp(sender, button, shift, x, y); });
+    FDropButton->SetOnMouseMove([this](TComponent* sender, TShiftState shift, int x, int y) {
+        DropButtonMouseMove(sender, shift, x, y);
+    });
+
+    FPopupForm = new TPopupForm(this);
+    FPopupForm->SetOnShow([this](TComponent* sender) { PopupFormShow(sender); });
+    FPopupForm->SetPosition(poDesigned);
+    auto* popupPanel = new TPanel(FPopupForm);
+    popupPanel->SetParent(FPopupForm);
+    popupPanel->SetBorderWidth(kPopupBorderWidth);
+    popupPanel->SetAlign(alClient);
+    FTrackBar = new TTrackBar(popupPanel);
+    FTrackBar->SetParent(popupPanel);
+    FTrackBar->SetMax(TrackBarPositions);
+    FTrackBar->SetMin(0);
+    FTrackBar->SetFrequency(kTrackBarFrequency);
+    FTrackBar->SetTabStop(false);
+    FPopupThickness = FTrackBar->Height() - 2 * kPopupInset;
+    FTrackBar->SetAlign(alClient);
+    FTrackBar->SetThumbLength(kTrackBarThumbLength);
+    FTrackBar->SetTickMarks(tmTopLeft);
+    FPopupForm->SetFormStyle(fsStayOnTop);
+    UpdateTrackBarOrientation();
 
     setCursor(Qt::ArrowCursor);
     SetValue(0);
@@ -166,6 +214,8 @@ TQorSpinEdit::~TQorSpinEdit() {
     const auto release = [](auto*& child) {
         delete std::exchange(child, nullptr);
     };
+    release(FTrackBar);
+    release(FPopupForm);
     release(FDropButton);
     release(FUpDown);
     release(FGauge);
@@ -221,7 +271,8 @@ void TQorSpinEdit::SetValue(double value) {
     if (!requestDiffers)
         return;
     RepaintGauge();
-    // The popup track bar, while it is shown, moves to the new value here.
+    if (FPopupForm && FPopupForm->Visible())
+        ShowPopup();
     NotifyChange();
 }
 
@@ -231,6 +282,13 @@ void TQorSpinEdit::SetPosition(int position) {
 
 void TQorSpinEdit::SetTrackBarWidth(int width) {
     FTrackBarWidth = std::clamp(width, kMinTrackBarWidth, kMaxTrackBarWidth);
+}
+
+void TQorSpinEdit::SetTrackBarOrientation(TTrackBarOrientation orientation) {
+    if (orientation == FTrackBarOrientation)
+        return;
+    FTrackBarOrientation = orientation;
+    UpdateTrackBarOrientation();
 }
 
 void TQorSpinEdit::SetPrecision(int precision) {
@@ -264,6 +322,7 @@ void TQorSpinEdit::SetUpDownOrientation(TUDOrientation orientation) {
         return;
     FUpDownOrientation = orientation;
     FUpDown->SetOrientation(orientation);
+    UpdateTrackBarOrientation();
 }
 
 void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
@@ -461,6 +520,88 @@ void TQorSpinEdit::Dispatch(TMessage& message) {
         WMResetUpDown(message);
     else
         TLabeledEdit::Dispatch(message);
+}
+
+void TQorSpinEdit::DropButtonMouseDown(TComponent* /*sender*/, Qt::MouseButton button,
+                                       TShiftState /*shift*/, int x, int y) {
+    FPopupForm->HandleNeeded();
+    if (button != Qt::LeftButton)
+        return;
+    const TPoint drop = ClientToScreen(*FDropButton, x, y);
+    FDropX = drop.X;
+    FDropY = drop.Y;
+    const int anchorX = FTrackBarOrientation == trVertical
+                            ? FDropButton->Left() + FDropButton->Width()
+                            : FDropButton->Left();
+    const TPoint anchor = ClientToScreen(*FButtonPanel, anchorX, FDropButton->Top());
+    FPopupForm->SetBounds(anchor.X, anchor.Y + FDropButton->Height(), FPopupForm->Width(),
+                          FPopupForm->Height());
+    ShowPopup();
+}
+
+void TQorSpinEdit::DropButtonMouseMove(TComponent* /*sender*/, TShiftState /*shift*/, int x,
+                                       int y) {
+    if (!FPopupForm->Visible())
+        return;
+    const TPoint pointer = ClientToScreen(*FDropButton, x, y);
+    const TTrackGeometry track{FTrackBarOrientation, FPopupForm->ClientToScreen({0, 0}),
+                               FTrackBar->GetChannelRect(), FTrackBar->GetThumbRect()};
+    if (const std::optional<double> value =
+            TrackValueAt(track, pointer, FMinValue, FMaxValue, GetIncrementGauge()))
+        SetValue(*value);
+}
+
+void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton button,
+                                     TShiftState /*shift*/, int /*x*/, int /*y*/) {
+    if (button != Qt::LeftButton)
+        return;
+    FPopupForm->Hide();
+    FDropButton->SetDown(false);
+    FDropButton->SetGroupIndex(0);
+    // The button stays drawn pressed while the mouse still holds it; letting it go is what
+    // brings the released look back.
+    FDropButton->SetEnabled(false);
+    FDropButton->SetEnabled(true);
+    if (AutoSelect() && !LButtonDown())
+        SelectAll();
+}
+
+void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
+    const TPoint drop{FDropX, FDropY};
+    const int edge = PopupEdgeForThumb(drop, FTrackBar->GetThumbRect(), FTrackBarOrientation);
+    if (FTrackBarOrientation == trVertical)
+        FPopupForm->SetTop(edge);
+    else
+        FPopupForm->SetLeft(edge);
+    FDropButton->SetGroupIndex(kDropButtonGroup);
+    FDropButton->SetDown(true);
+}
+
+void TQorSpinEdit::ShowPopup() {
+    FTrackBar->SetPosition(
+        TrackBarPositionFor(GetValue(), FMinValue, FMaxValue, FTrackBarOrientation));
+    if (FTrackBarOrientation == trVertical)
+        FPopupForm->SetHeight(FTrackBarWidth);
+    else
+        FPopupForm->SetWidth(FTrackBarWidth);
+    SetFocus();
+    SetSelLength(0);
+    FPopupForm->Show();
+}
+
+void TQorSpinEdit::UpdateTrackBarOrientation() {
+    FTrackBar->SetOrientation(FTrackBarOrientation);
+    const bool isVertical = FTrackBarOrientation == trVertical;
+    TBitmap glyph;
+    LoadFromResourceName(glyph,
+                         isVertical ? QStringLiteral("DropLeft") : QStringLiteral("DropDown"));
+    FDropButton->SetGlyph(glyph);
+    if (isVertical)
+        FPopupForm->SetBounds(FPopupForm->Left(), FPopupForm->Top(), FPopupThickness,
+                              FTrackBarWidth);
+    else
+        FPopupForm->SetBounds(FPopupForm->Left(), FPopupForm->Top(), FTrackBarWidth,
+                              FPopupThickness);
 }
 
 void TQorSpinEdit::WMSize() {

@@ -14,6 +14,12 @@
 // requested value differs from the one before; nothing fires while a stored layout is being
 // applied (TComponent's loading flag).
 //
+// Popup: while the left button holds the drop button, a borderless popup window shows a track
+// bar over MinValue..MaxValue with its thumb at the value and under the pointer, below the
+// button (trHorizontal) or to its right (trVertical). Moving the mouse along the track sets
+// the value, snapped to IncrementGauge when that is positive, and the thumb follows; the
+// release hides the popup. The popup never takes the focus from the edit.
+//
 // Body: a borderless button panel at the right end of the edit's client area holds the up-down
 // and the drop button (shown while TrackBarEnabled); the gauge strip lies under the text. A
 // press on an arrow, or the Up or Down key, steps the value by Increment and stops on a bound,
@@ -39,10 +45,12 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/widgets/LabeledEdit.h"
+#include "platform/widgets/TrackBar.h"
 #include "platform/widgets/UpDown.h"
 
 #include <QString>
 
+class TPopupForm;
 class TQorGauge;
 class TPanel;
 class TSpeedButton;
@@ -57,7 +65,8 @@ class TQorSpinEdit : public TLabeledEdit {
 public:
     // Range 0..100, Precision 2, Increment 1; the text is "0.00".
     explicit TQorSpinEdit(TComponent* owner);
-    // Frees the drop button, the up-down, the gauge and the button panel, in that order.
+    // Frees the track bar, the popup, the drop button, the up-down, the gauge and the button
+    // panel, in that order.
     ~TQorSpinEdit() override;
 
     // Whether the text may be typed, cut or pasted.
@@ -90,15 +99,22 @@ public:
     int Position() { return GetPosition(); }
     void SetPosition(int position);
 
-    // The long side of the popup track bar, held to 50..300.
+    // The long side of the popup track bar, held to 50..300. The popup takes it at its next
+    // showing or change of orientation.
     int TrackBarWidth() const { return FTrackBarWidth; }
     void SetTrackBarWidth(int width);
+
+    // A horizontal popup below the drop button, or a vertical one to its right with the
+    // maximum at the top; the drop button's glyph points the popup's way.
+    TTrackBarOrientation TrackBarOrientation() const { return FTrackBarOrientation; }
+    void SetTrackBarOrientation(TTrackBarOrientation orientation);
 
     // Decimals shown, held to -1..6; -1 selects four significant digits.
     int Precision() const { return FPrecision; }
     void SetPrecision(int precision);
 
-    // Whether the drop button that opens the popup track bar is shown.
+    // Whether the drop button that opens the popup track bar is shown; a change lays the
+    // children out again.
     bool TrackBarEnabled() const { return FTrackBarEnabled; }
     void SetTrackBarEnabled(bool enabled);
 
@@ -109,6 +125,7 @@ public:
 
     // A change turns the up-down and exchanges its width and height; the layout follows at the
     // next SetBounds, which still counts the exchanged width, and settles at the one after it.
+    // The popup's glyph and size are applied again as well.
     TUDOrientation UpDownOrientation() const { return FUpDownOrientation; }
     void SetUpDownOrientation(TUDOrientation orientation);
 
@@ -175,6 +192,22 @@ protected:
     // Keeps the height at GetMinHeight or more.
     void WMSize();
 
+    // The drop button's mouse: a left press shows the popup under the pointer, a move while it
+    // shows sets the value from the pointer's place along the track, the left release hides
+    // it. Coordinates are the button's client coordinates.
+    void DropButtonMouseDown(TComponent* sender, Qt::MouseButton button, TShiftState shift, int x,
+                             int y);
+    void DropButtonMouseMove(TComponent* sender, TShiftState shift, int x, int y);
+    void DropButtonMouseUp(TComponent* sender, Qt::MouseButton button, TShiftState shift, int x,
+                           int y);
+    // The popup's OnShow: brings the thumb under the press point and holds the button down.
+    void PopupFormShow(TComponent* sender);
+    // Puts the thumb at the value, sizes the popup and shows it; the edit keeps the focus with
+    // nothing selected.
+    void ShowPopup();
+    // The track bar's orientation, the drop button's glyph and the popup's size.
+    void UpdateTrackBarOrientation();
+
     void Dispatch(TMessage& message) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -198,10 +231,19 @@ private:
     int FPrecision = 2;
     int FGaugeHeight = 5;
     int FTrackBarWidth = 150;
+    TTrackBarOrientation FTrackBarOrientation = trHorizontal;
+    // The popup's short side: the track bar's height as created, less the popup panel's bevel
+    // and border on both sides.
+    int FPopupThickness = 0;
     TUpDown* FUpDown = nullptr;
     TSpeedButton* FDropButton = nullptr;
     bool FTrackBarEnabled = true;
     TPanel* FButtonPanel = nullptr;
+    TPopupForm* FPopupForm = nullptr;
+    TTrackBar* FTrackBar = nullptr;
+    // The screen point of the last left press on the drop button.
+    int FDropX = 0;
+    int FDropY = 0;
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
 };
