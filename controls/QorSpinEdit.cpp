@@ -558,8 +558,8 @@ void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton but
     FPopupForm->Hide();
     FDropButton->SetDown(false);
     FDropButton->SetGroupIndex(0);
-    // The button stays drawn pressed while the mouse still holds it; letting it go is what
-    // brings the released look back.
+    // Down false alone leaves the look of a press the mouse still holds; disabling the button
+    // lets go of that press.
     FDropButton->SetEnabled(false);
     FDropButton->SetEnabled(true);
     if (AutoSelect() && !LButtonDown())
@@ -567,6 +567,7 @@ void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton but
 }
 
 void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
+    AlignPopup();
     const TPoint drop{FDropX, FDropY};
     const int edge = PopupEdgeForThumb(drop, FTrackBar->GetThumbRect(), FTrackBarOrientation);
     if (FTrackBarOrientation == trVertical)
@@ -575,6 +576,12 @@ void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
         FPopupForm->SetLeft(edge);
     FDropButton->SetGroupIndex(kDropButtonGroup);
     FDropButton->SetDown(true);
+}
+
+void TQorSpinEdit::AlignPopup() {
+    QWidget& panel = *FTrackBar->parentWidget();
+    panel.setGeometry(FPopupForm->rect());
+    FTrackBar->setGeometry(panel.contentsRect());
 }
 
 void TQorSpinEdit::ShowPopup() {

@@ -220,6 +220,11 @@ protected:
     TQorGauge* FGauge = nullptr;
 
 private:
+    // Fits the popup's panel and track bar to its size now. Qt holds a hidden window's resize
+    // back until it shows, and the aligned children follow only then, but the popup is placed
+    // by the thumb before it shows.
+    void AlignPopup();
+
     double FMinValue = 0;
     double FMaxValue = 100;
     double FGaugeMinValue = 0;
