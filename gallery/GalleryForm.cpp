@@ -21,27 +21,13 @@ QFont FormFont() {
 TGalleryForm::TGalleryForm(TComponent* owner)
     : TForm(owner) {
     ReadLayout([this] {
-        // Far enough from the screen's top that a vertical popup opened at the low end of its
-        // range, which stands above the press point, still shows whole.
+        // With the drop buttons in the second row, a vertical popup, which stands up to its
+        // whole length above the press point at the low end of the range, still shows whole.
         SetLeft(24);
         SetTop(160);
         SetCaption(QStringLiteral("Nerilo spin edit gallery"));
         SetColor(clBtnFace);
         setFont(FormFont());
-
-        seDropDown =
-            AddEdit(QStringLiteral("seDropDown"), QStringLiteral("Drop button, horizontal popup"));
-        seDropDown->SetValue(40);
-
-        seDropLeft =
-            AddEdit(QStringLiteral("seDropLeft"), QStringLiteral("Drop button, vertical popup"));
-        seDropLeft->SetValue(60);
-
-        seSnapping = AddEdit(QStringLiteral("seSnapping"),
-                             QStringLiteral("IncrementGauge 5: mouse sets multiples of 5"));
-        seSnapping->SetPrecision(0);
-        seSnapping->SetIncrementGauge(5);
-        seSnapping->SetValue(35);
 
         seUnit = AddEdit(QStringLiteral("seUnit"), QStringLiteral("Unit \"cm\""));
         seUnit->SetValueUnit(QStringLiteral("cm"));
@@ -57,6 +43,21 @@ TGalleryForm::TGalleryForm(TComponent* owner)
         sePrecision2->SetIncrement(0.25);
         sePrecision2->SetValue(12.5);
         sePrecision2->SetTrackBarEnabled(false);
+
+        seDropDown =
+            AddEdit(QStringLiteral("seDropDown"), QStringLiteral("Drop button, horizontal popup"));
+        seDropDown->SetValue(40);
+
+        seDropLeft =
+            AddEdit(QStringLiteral("seDropLeft"), QStringLiteral("Drop button, vertical popup"));
+        seDropLeft->SetTrackBarOrientation(trVertical);
+        seDropLeft->SetValue(60);
+
+        seSnapping = AddEdit(QStringLiteral("seSnapping"),
+                             QStringLiteral("IncrementGauge 5: mouse sets multiples of 5"));
+        seSnapping->SetPrecision(0);
+        seSnapping->SetIncrementGauge(5);
+        seSnapping->SetValue(35);
 
         sePrecisionDigits =
             AddEdit(QStringLiteral("sePrecisionDigits"),
