@@ -43,12 +43,12 @@ class TGalleryForm : public TForm {
 public:
     explicit TGalleryForm(TComponent* owner);
 
-    TQorSpinEdit* seDropDown = nullptr;
-    TQorSpinEdit* seDropLeft = nullptr;
-    TQorSpinEdit* seSnapping = nullptr;
     TQorSpinEdit* seUnit = nullptr;
     TQorSpinEdit* sePrecision0 = nullptr;
     TQorSpinEdit* sePrecision2 = nullptr;
+    TQorSpinEdit* seDropDown = nullptr;
+    TQorSpinEdit* seDropLeft = nullptr;
+    TQorSpinEdit* seSnapping = nullptr;
     TQorSpinEdit* sePrecisionDigits = nullptr;
     TQorSpinEdit* seColours = nullptr;
     TQorSpinEdit* seAroundCentre = nullptr;
@@ -57,7 +57,7 @@ public:
     TQorSpinEdit* seReadOnly = nullptr;
     TQorSpinEdit* seHorizontalUpDown = nullptr;
     TQorSpinEdit* seLargeIncrement = nullptr;
-    // Every edit above, in grid order: row by row, left to right.
+    // Every edit above, in this order, which is the grid's: row by row, left to right.
     const std::vector<TQorSpinEdit*>& Edits() const { return FEdits; }
 
     // "OnChange: NAME, text "TEXT"" for the last change; "OnChange: none yet" before the first.
