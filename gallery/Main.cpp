@@ -1,0 +1,14 @@
+// The gallery of the spin edit: one window showing each of its faces.
+
+#include "gallery/GalleryForm.h"
+#include "platform/widgets/Application.h"
+
+int main(int, char** argv) {
+    // The gallery takes no arguments: Qt gets only the program's name.
+    int argumentCount = 1;
+    TApplication application(argumentCount, argv);
+    Application->Initialize();
+    Application->CreateForm(GalleryForm);
+    Application->Run();
+    return 0;
+}

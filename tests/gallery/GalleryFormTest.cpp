@@ -1,0 +1,148 @@
+#include "gallery/GalleryForm.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class Gallery : public testing::Test {
+protected:
+    void SetUp() override {
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+
+    TQorSpinEdit* Edit(const QString& name) const {
+        for (TQorSpinEdit* edit : form.Edits())
+            if (edit->Name() == name)
+                return edit;
+        return nullptr;
+    }
+
+    TGalleryForm form{nullptr};
+};
+
+struct Face {
+    const char* name;
+    const char* caption;
+    std::function<bool(TQorSpinEdit&)> shows;
+};
+
+const Face Faces[] = {
+    {"seDropDown", "Drop button, horizontal popup",
+     [](TQorSpinEdit& e) {
+         return e.TrackBarEnabled();
+     }},
+    {"seDropLeft", "Drop button, vertical popup",
+     [](TQorSpinEdit& e) {
+         return e.TrackBarEnabled();
+     }},
+    {"seSnapping", "IncrementGauge 5: mouse sets multiples of 5",
+     [](TQorSpinEdit& e) {
+         return e.IncrementGauge() == 5;
+     }},
+    {"seUnit", "Unit \"cm\"",
+     [](TQorSpinEdit& e) {
+         return e.Text() == "4.00 cm";
+     }},
+    {"sePrecision0", "Precision 0",
+     [](TQorSpinEdit& e) {
+         return e.Text() == "25";
+     }},
+    {"sePrecision2", "Precision 2",
+     [](TQorSpinEdit& e) {
+         return e.Text() == "12.50";
+     }},
+    {"sePrecisionDigits", "Precision -1: four significant digits, 0..1000000",
+     [](TQorSpinEdit& e) {
+         return e.Precision() == -1 && e.Text() == "1.235E0004";
+     }},
+    {"seColours", "Gauge colours from blue to orange",
+     [](TQorSpinEdit& e) {
+         return e.GaugeBeginColor() == RGBToColor(0, 96, 255) &&
+                e.GaugeEndColor() == RGBToColor(255, 128, 0);
+     }},
+    {"seAroundCentre", "Gauge around the centre 0, over -10..10",
+     [](TQorSpinEdit& e) {
+         return e.MinValue() == -10 && e.MaxValue() == 10 && e.GaugeAroundCenter() == 0;
+     }},
+    {"seGaugeRange", "Gauge over 25..75 of the range 0..100",
+     [](TQorSpinEdit& e) {
+         return e.GaugeMinValue() == 25 && e.GaugeMaxValue() == 75 && e.MinValue() == 0 &&
+                e.MaxValue() == 100;
+     }},
+    {"seArrowsOnly", "EditorEnabled false: arrows and gauge only",
+     [](TQorSpinEdit& e) {
+         return !e.EditorEnabled();
+     }},
+    {"seReadOnly", "ReadOnly",
+     [](TQorSpinEdit& e) {
+         return e.ReadOnly();
+     }},
+    {"seHorizontalUpDown", "Horizontal up-down",
+     [](TQorSpinEdit& e) {
+         return e.UpDownOrientation() == udHorizontal;
+     }},
+    {"seLargeIncrement", "Increment 250 over 0..1000",
+     [](TQorSpinEdit& e) {
+         return e.Increment() == 250 && e.MaxValue() == 1000;
+     }},
+};
+
+} // namespace
+
+TEST_F(Gallery, HoldsEachFaceUnderItsCaption) {
+    ASSERT_EQ(form.Edits().size(), std::size(Faces));
+    for (const Face& face : Faces) {
+        SCOPED_TRACE(face.name);
+        TQorSpinEdit* edit = Edit(QString::fromLatin1(face.name));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->EditLabel()->Caption().toStdString(), face.caption);
+        EXPECT_TRUE(face.shows(*edit));
+        EXPECT_TRUE(edit->isVisible());
+        EXPECT_TRUE(edit->EditLabel()->isVisible());
+        // The caption stands over its own edit, wide enough for its text.
+        const QRect label = edit->EditLabel()->geometry();
+        EXPECT_EQ(label.left(), edit->x());
+        EXPECT_EQ(label.bottom() + 1 + TLabeledEdit::LabelSpacing, edit->y());
+        EXPECT_GE(label.width(), edit->EditLabel()->sizeHint().width());
+    }
+}
+
+TEST_F(Gallery, FitsTheScreenWithNothingOverlapping) {
+    EXPECT_LE(form.width(), 1024);
+    EXPECT_LE(form.height(), 700) << "no room left for a frame on a 768-pixel screen";
+    const QRect client = form.rect();
+    std::vector<std::pair<std::string, QRect>> parts;
+    for (TQorSpinEdit* edit : form.Edits()) {
+        parts.emplace_back(edit->Name().toStdString(), edit->geometry());
+        parts.emplace_back(edit->Name().toStdString() + " caption", edit->EditLabel()->geometry());
+    }
+    parts.emplace_back("change line", form.lbChange->geometry());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(client.contains(parts[i].second)) << parts[i].first;
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(parts[i].second.intersects(parts[j].second))
+                << parts[i].first << " and " << parts[j].first;
+    }
+}
+
+TEST_F(Gallery, ChangeLineReportsEachChangeAsItFires) {
+    EXPECT_EQ(form.lbChange->text().toStdString(), "OnChange: none yet");
+
+    // Each report is read inside the handler that follows it: one per change, in order.
+    std::vector<std::string> seen;
+    form.seUnit->SetValue(7);
+    seen.push_back(form.lbChange->text().toStdString());
+    form.sePrecision0->SetText(QStringLiteral("3"));
+    seen.push_back(form.lbChange->text().toStdString());
+    form.seLargeIncrement->SetValue(750);
+    seen.push_back(form.lbChange->text().toStdString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"OnChange: seUnit, text \"7.00 cm\"",
+                                              "OnChange: sePrecision0, text \"3\"",
+                                              "OnChange: seLargeIncrement, text \"750\""}));
+}
