@@ -7,4 +7,4 @@ tools/deps.sh run
 cmake --preset default -DNERILO_TESTS=OFF -DNERILO_BENCH=OFF >/dev/null
 cmake --build --preset default -j "$(( $(nproc) < 5 ? $(nproc) : 5 ))" --target nerilo-gallery
 
-exec build/default/gallery/nerilo-gallery
+exec build/default/tools/gallery/nerilo-gallery

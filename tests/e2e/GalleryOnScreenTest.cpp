@@ -2,8 +2,8 @@
 // line as they reach the screen, the up-down's arrows, and the popup track bar of its drop
 // buttons, judged by screenshots and by the window manager's own state.
 
-#include "gallery/GalleryForm.h"
 #include "tests/e2e/Desktop.h"
+#include "tools/gallery/GalleryForm.h"
 
 #include <QFont>
 #include <QFontMetrics>

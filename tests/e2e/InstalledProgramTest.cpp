@@ -95,7 +95,7 @@ protected:
 } // namespace
 
 TEST_F(Installed, PutsEachFileUnderThePrefix) {
-    for (const char* file : {"bin/nerilo", "bin/nerilo-frames"})
+    for (const char* file : {"bin/nerilo", "bin/nerilo-frames", "bin/nerilo-gallery"})
         EXPECT_TRUE(QFileInfo(QDir(prefix).filePath(QString::fromLatin1(file))).isExecutable())
             << file;
     for (const QString& file :

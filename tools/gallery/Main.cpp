@@ -1,7 +1,7 @@
 // The gallery of the spin edit: one window showing each of its faces.
 
-#include "gallery/GalleryForm.h"
 #include "platform/widgets/Application.h"
+#include "tools/gallery/GalleryForm.h"
 
 int main(int, char** argv) {
     // The gallery takes no arguments: Qt gets only the program's name.

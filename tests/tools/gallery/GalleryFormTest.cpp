@@ -1,4 +1,4 @@
-#include "gallery/GalleryForm.h"
+#include "tools/gallery/GalleryForm.h"
 
 #include <QTest>
 
