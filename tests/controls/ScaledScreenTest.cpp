@@ -1,6 +1,7 @@
 // The controls on a screen of two device pixels a logical one (QT_SCALE_FACTOR=2, set by the
-// test's environment): layout and pixel rules hold in logical pixels, and every logical pixel
-// a control draws itself reaches the device as a 2 x 2 block of one colour, never smoothed.
+// test's environment): layout and pixel rules hold in logical pixels, every logical pixel a
+// control draws itself reaches the device as a 2 x 2 block of one colour, never smoothed, and
+// what the Qt style draws keeps the device's resolution.
 
 #include "controls/QorGauge.h"
 #include "controls/QorSpinEdit.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,28 @@ TEST_F(ScaledSpinEdit, KeepsItsLayoutInLogicalPixels) {
     EXPECT_EQ(Grabbed(*edit).size(), QSize(150, 56));
 }
 
+// The up-down's arrows come from the Qt style at the device's resolution, pixel for pixel as a
+// plain tool button of theirs draws itself, never a logical-size picture enlarged.
+TEST_F(ScaledSpinEdit, ArrowsAreTheStylesOwnAtDeviceResolution) {
+    auto* upDown = FindControl<TUpDown>(*edit);
+    ASSERT_NE(upDown, nullptr);
+    const QList<QToolButton*> arrows = upDown->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    for (QToolButton* arrow : arrows) {
+        SCOPED_TRACE(arrow->arrowType() == Qt::UpArrow ? "up" : "down");
+        QWidget plainWindow;
+        plainWindow.resize(arrow->size() + QSize(20, 20));
+        auto* plain = new QToolButton(&plainWindow);
+        plain->setArrowType(arrow->arrowType());
+        plain->setGeometry(QRect(QPoint(10, 10), arrow->size()));
+        Show(plainWindow);
+        const QImage shown = Grabbed(*arrow);
+        ASSERT_EQ(shown.size(), arrow->size() * Ratio);
+        EXPECT_EQ(shown, Grabbed(*plain));
+        EXPECT_TRUE(MixedBlock(shown, Ratio)) << "no detail finer than a logical pixel";
+    }
+}
+
 // Value 4 of 1..8: the frame in the button face, the bar over columns 1..30, the edit's
 // background up to the frame; each logical column two device columns, each row two rows.
 TEST_F(ScaledSpinEdit, GaugeDrawsItsColumnsInLogicalPixels) {
@@ -268,6 +292,20 @@ TEST_F(ScaledScreen, GlyphPixelsAreTwoByTwoBlocksUpAndPressed) {
                             << at.y();
                     }
             }
+    }
+
+    // The style greys the disabled glyph at its own size: the bar's pixels still land in 2 x 2
+    // blocks (the transparent ones show the style's face, at the device's resolution).
+    button->setDown(false);
+    button->SetEnabled(false);
+    const QImage disabled = Grabbed(*button);
+    const QPoint origin((23 - 9) / 2, (22 - 8) / 2);
+    for (int x = 1; x <= 7; ++x) {
+        const QPoint at = (origin + QPoint(x, 2)) * Ratio;
+        const QRgb corner = disabled.pixel(at);
+        EXPECT_NE(corner, Black) << "bar pixel " << x << " is not greyed";
+        for (const QPoint step : {QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+            EXPECT_EQ(disabled.pixel(at + step), corner) << "bar pixel " << x;
     }
 }
 
