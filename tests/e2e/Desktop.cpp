@@ -34,10 +34,12 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs
     }
 }
 
-Desktop::Desktop() {
+Desktop::Desktop(QSize screen, int scaleFactor)
+    : FScaleFactor(scaleFactor) {
+    const QString mode = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
     // -displayfd picks a free display and writes its number once the server accepts clients.
-    FServer.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24",
-                                           "-nolisten", "tcp", "-noreset"});
+    FServer.start(QStringLiteral("Xvfb"),
+                  {"-displayfd", "1", "-screen", "0", mode, "-nolisten", "tcp", "-noreset"});
     QByteArray announced;
     const bool started = WaitUntil(
         [this, &announced] {
@@ -79,6 +81,9 @@ QProcessEnvironment Desktop::Environment() const {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("DISPLAY"), FDisplay);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
+    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    if (FScaleFactor != 1)
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(FScaleFactor));
     return environment;
 }
 

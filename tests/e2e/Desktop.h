@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,8 +22,9 @@ struct CommandResult {
 
 class Desktop {
 public:
-    // Starts Xvfb and the window manager; Ready() tells whether both came up.
-    Desktop();
+    // Starts Xvfb with a screen of this size and the window manager; Ready() tells whether both
+    // came up. Qt programs of the desktop run at Qt's scale factor scaleFactor.
+    explicit Desktop(QSize screen = QSize(1024, 768), int scaleFactor = 1);
     ~Desktop();
 
     bool Ready() const { return FReady; }
@@ -47,6 +49,7 @@ private:
     QProcess FServer;
     QProcess FWindowManager;
     QString FDisplay;
+    int FScaleFactor;
     QString FFailure;
     bool FReady = false;
 };
