@@ -1,5 +1,6 @@
 #include "controls/QorSpinEdit.h"
 
+#include "controls/QorAccessible.h"
 #include "controls/QorGauge.h"
 #include "platform/runtime/Exception.h"
 #include "platform/runtime/NumberText.h"
@@ -129,6 +130,7 @@ int NarrowToInt(std::int64_t value) {
 
 TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     : TLabeledEdit(owner) {
+    InstallQorAccessibility();
     FButtonPanel = new TPanel(this);
     FButtonPanel->SetParent(this);
     FButtonPanel->SetBevelOuter(bvNone);
