@@ -118,6 +118,23 @@ private:
     QPointer<TQorSpinEdit> FEdit;
 };
 
+// The popup window, named as the spin edit that opened it.
+class PopupAccessible : public QAccessibleWidget {
+public:
+    PopupAccessible(TPopupForm* popup, TQorSpinEdit* edit)
+        : QAccessibleWidget(popup, QAccessible::Window)
+        , FEdit(edit) {}
+
+    QString text(QAccessible::Text text) const override {
+        if (text == QAccessible::Name && FEdit)
+            return SpinEditName(FEdit);
+        return QAccessibleWidget::text(text);
+    }
+
+private:
+    QPointer<TQorSpinEdit> FEdit;
+};
+
 // The spin edit whose popup holds the bar: the popup's owner.
 TQorSpinEdit* PopupOwner(TTrackBar* bar) {
     for (QWidget* above = bar->parentWidget(); above; above = above->parentWidget())
@@ -140,6 +157,9 @@ QAccessibleInterface* QorFactory(const QString& className, QObject* object) {
     if (auto* bar = dynamic_cast<TTrackBar*>(widget))
         if (TQorSpinEdit* edit = PopupOwner(bar))
             return new PopupTrackBarAccessible(bar, edit);
+    if (auto* popup = dynamic_cast<TPopupForm*>(widget))
+        if (auto* edit = dynamic_cast<TQorSpinEdit*>(popup->Owner()))
+            return new PopupAccessible(popup, edit);
     return nullptr;
 }
 

@@ -2,7 +2,8 @@
 // What a screen reader hears of the spin edit: a spin button named by its EditLabel, with its
 // value, MinValue, MaxValue and Increment, and a value-changed event at every change of the
 // text (a step, typing, a paste or a drag on the gauge); the gauge is a slider of the same name
-// over the gauge range, the drop button a button, the popup's track bar a slider of that name.
+// over the gauge range, the drop button a button that opens a popup, and the popup a window
+// of that name holding its track bar, a slider of that name too.
 //
 // The value is read without writing: where Value would rewrite an empty, unparseable or
 // out-of-range text, a screen reader hears MinValue or the bound it passed and the text stays

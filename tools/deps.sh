@@ -8,7 +8,7 @@ run_packages=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev l
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind
                desktop-file-utils appstream libglib2.0-bin dpkg-dev file
-               dbus at-spi2-core python3-pyatspi)
+               dbus at-spi2-core python3-pyatspi qt6-base-private-dev)
 
 packages=("${run_packages[@]}")
 [ "${1:-test}" = test ] && packages+=("${test_packages[@]}")

@@ -12,6 +12,9 @@
 #include <QFontMetrics>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 QString ArrowName(Qt::ArrowType arrow) {
@@ -30,16 +33,16 @@ QString ArrowName(Qt::ArrowType arrow) {
     return {};
 }
 
-// A button that presses like Qt's own, under a name of ours.
+// A button that presses like Qt's own, under a name of ours, asked for at every reading.
 class NamedButtonAccessible : public QAccessibleWidget {
 public:
-    NamedButtonAccessible(QAbstractButton* button, QString name)
+    NamedButtonAccessible(QAbstractButton* button, std::function<QString()> name)
         : QAccessibleWidget(button, QAccessible::Button)
         , FName(std::move(name)) {}
 
     QString text(QAccessible::Text text) const override {
         if (text == QAccessible::Name)
-            return FName;
+            return FName();
         return QAccessibleWidget::text(text);
     }
     QAccessible::State state() const override {
@@ -62,7 +65,7 @@ public:
 private:
     QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
 
-    QString FName;
+    std::function<QString()> FName;
 };
 
 class FormAccessible : public QAccessibleWidget {
@@ -165,13 +168,14 @@ QAccessibleInterface* PlatformFactory(const QString& className, QObject* object)
     if (auto* bar = dynamic_cast<TTrackBar*>(widget))
         return new TrackBarAccessible(bar);
     if (auto* button = dynamic_cast<TSpeedButton*>(widget))
-        return new NamedButtonAccessible(button, AccessibleControlName(*button));
+        return new NamedButtonAccessible(button,
+                                         [button] { return AccessibleControlName(*button); });
     // Containers of other controls, which only group them.
     if (dynamic_cast<TPanel*>(widget) || dynamic_cast<TUpDown*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     auto* arrow = qobject_cast<QToolButton*>(widget);
     if (arrow && dynamic_cast<TUpDown*>(arrow->parentWidget()))
-        return new NamedButtonAccessible(arrow, ArrowName(arrow->arrowType()));
+        return new NamedButtonAccessible(arrow, [arrow] { return ArrowName(arrow->arrowType()); });
     return nullptr;
 }
 
