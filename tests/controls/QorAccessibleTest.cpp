@@ -222,3 +222,33 @@ TEST_F(QorAccessible, PopupAndItsTrackBarAreNamedAsTheSpinEdit) {
 }
 
 } // namespace
+
+namespace {
+
+// A spin edit made while a screen reader listens: Qt asks for interfaces as soon as a widget
+// sends its first event, before the spin edit's constructor has finished.
+TEST(QorAccessibleLive, SpinEditMadeWhileAReaderListensIsStillASpinButton) {
+    ASSERT_TRUE(SetAccessibilityActive(true));
+    QAccessible::installUpdateHandler(RecordValueEvent);
+    {
+        QWidget window;
+        window.show();
+        auto* se = new TQorSpinEdit(nullptr);
+        se->SetParent(&window);
+        se->SetBounds(10, 30, 75, 28);
+        se->EditLabel()->SetCaption(QStringLiteral("Density"));
+        se->SetVisible(true);
+        QAccessibleInterface* spin = Of(se);
+        EXPECT_EQ(spin->role(), QAccessible::SpinBox);
+        EXPECT_EQ(Of(FindControl<TQorGauge>(*se))->role(), QAccessible::Slider);
+        QStringList arrows;
+        for (QToolButton* arrow : se->findChildren<QToolButton*>())
+            arrows << Of(arrow)->text(QAccessible::Name);
+        arrows.sort();
+        EXPECT_EQ(arrows, (QStringList{QStringLiteral("Down"), QStringLiteral("Up")}));
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    SetAccessibilityActive(false);
+}
+
+} // namespace

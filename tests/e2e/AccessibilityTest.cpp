@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -175,6 +176,10 @@ struct StepRow {
     double value;
     const char* text;
 };
+
+void PrintTo(const StepRow& row, std::ostream* out) {
+    *out << row.action;
+}
 
 class AccessibilityStep : public Accessibility, public testing::WithParamInterface<StepRow> {};
 

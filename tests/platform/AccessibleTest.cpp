@@ -70,6 +70,23 @@ TEST_F(Accessible, FormWindowIsAFrameNamedByItsCaptionAPictureAGraphicNamedByIts
     EXPECT_EQ(Of(image)->parent()->object(), &form);
 }
 
+// Made while a reader listens (the fixture's handler is on): Qt asks for an interface as soon
+// as a widget sends an event, and keeps the first one it got.
+TEST_F(Accessible, ControlsMadeWhileAReaderListensKeepTheirRoles) {
+    TForm form(nullptr);
+    form.show();
+    auto* image = new TImage(&form);
+    image->SetParent(&form);
+    image->show();
+    auto* bar = new TTrackBar(&form);
+    bar->SetParent(&form);
+    bar->show();
+    EXPECT_EQ(Of(&form)->role(), QAccessible::Window);
+    EXPECT_EQ(Of(image)->role(), QAccessible::Graphic);
+    EXPECT_NE(Of(bar)->valueInterface(), nullptr);
+    EXPECT_EQ(Of(bar)->role(), QAccessible::Slider);
+}
+
 TEST_F(Accessible, ControlNamePrefersTheAccessibleNameThenTheHintThenTheComponentName) {
     TPanel panel(nullptr);
     auto* button = new TSpeedButton(&panel);
