@@ -1,6 +1,7 @@
 #include "controls/QorSpinEdit.h"
 
 #include "controls/PopupForm.h"
+#include "controls/QorAccessible.h"
 #include "controls/QorGauge.h"
 #include "controls/QorTrack.h"
 #include "platform/graphics/Bitmap.h"
@@ -147,6 +148,7 @@ int NarrowToInt(std::int64_t value) {
 
 TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     : TLabeledEdit(owner) {
+    InstallQorAccessibility();
     FButtonPanel = new TPanel(this);
     FButtonPanel->SetParent(this);
     FButtonPanel->SetBevelOuter(bvNone);

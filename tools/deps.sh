@@ -11,7 +11,8 @@ bench_packages=(libbenchmark-dev clang)
 # The test command also starts the program on Wayland, in weston.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind weston qt6-wayland
-               desktop-file-utils appstream libglib2.0-bin dpkg-dev file)
+               desktop-file-utils appstream libglib2.0-bin dpkg-dev file
+               dbus at-spi2-core python3-pyatspi qt6-base-private-dev)
 
 packages=("${run_packages[@]}")
 case "${1:-test}" in

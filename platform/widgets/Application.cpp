@@ -1,6 +1,7 @@
 #include "platform/widgets/Application.h"
 
 #include "platform/runtime/Exception.h"
+#include "platform/widgets/Accessible.h"
 #include "platform/widgets/Form.h"
 
 #include <QClipboard>
@@ -72,6 +73,7 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(HoldMessagesWhileStarting(argc, argv), argv)
     , TComponent(nullptr) {
     ReleaseStartupMessages();
+    InstallPlatformAccessibility();
     Application = this;
 }
 

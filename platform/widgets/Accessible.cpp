@@ -1,0 +1,315 @@
+#include "platform/widgets/Accessible.h"
+
+#include "platform/widgets/Form.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/LabeledEdit.h"
+#include "platform/widgets/Panel.h"
+#include "platform/widgets/SpeedButton.h"
+#include "platform/widgets/TrackBar.h"
+#include "platform/widgets/UpDown.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QToolButton>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+QString ArrowName(Qt::ArrowType arrow) {
+    switch (arrow) {
+    case Qt::UpArrow:
+        return QStringLiteral("Up");
+    case Qt::DownArrow:
+        return QStringLiteral("Down");
+    case Qt::LeftArrow:
+        return QStringLiteral("Left");
+    case Qt::RightArrow:
+        return QStringLiteral("Right");
+    case Qt::NoArrow:
+        break;
+    }
+    return {};
+}
+
+// A button that presses like Qt's own, under a name of ours, asked for at every reading.
+class NamedButtonAccessible : public QAccessibleWidget {
+public:
+    NamedButtonAccessible(QAbstractButton* button, std::function<QString()> name)
+        : QAccessibleWidget(button, QAccessible::Button)
+        , FName(std::move(name)) {}
+
+    QString text(QAccessible::Text text) const override {
+        if (text == QAccessible::Name)
+            return FName();
+        return QAccessibleWidget::text(text);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = Button()->isDown();
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (Button()->isEnabled())
+            Button()->animateClick();
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+
+    std::function<QString()> FName;
+};
+
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(TForm* form)
+        : QAccessibleWidget(form, QAccessible::Window) {}
+};
+
+class ImageAccessible : public QAccessibleWidget {
+public:
+    explicit ImageAccessible(TImage* image)
+        : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text text) const override {
+        if (text == QAccessible::Name)
+            return AccessibleControlName(*widget());
+        return QAccessibleWidget::text(text);
+    }
+};
+
+// The caption of a labelled edit, the label of that edit.
+class BoundLabelAccessible : public QAccessibleWidget {
+public:
+    explicit BoundLabelAccessible(TBoundLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text text) const override {
+        if (text == QAccessible::Name)
+            return static_cast<const TBoundLabel*>(widget())->Caption();
+        return QAccessibleWidget::text(text);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto found = QAccessibleWidget::relations(match);
+        if (!(match & QAccessible::Labelled))
+            return found;
+        if (TLabeledEdit* edit = LabelledEdit())
+            if (QAccessibleInterface* target = QAccessible::queryAccessibleInterface(edit))
+                found.append({target, QAccessible::Labelled});
+        return found;
+    }
+
+private:
+    // The label stands beside its edit, on the same parent.
+    TLabeledEdit* LabelledEdit() const {
+        QWidget* parent = widget()->parentWidget();
+        if (!parent)
+            return nullptr;
+        for (TLabeledEdit* edit : parent->findChildren<TLabeledEdit*>(Qt::FindDirectChildrenOnly))
+            if (edit->EditLabel() == widget())
+                return edit;
+        return nullptr;
+    }
+};
+
+// Qt's slider interface, named.
+class TrackBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TrackBarAccessible(TTrackBar* bar)
+        : QAccessibleWidget(bar, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text text) const override {
+        if (text == QAccessible::Name)
+            return AccessibleControlName(*widget());
+        if (text == QAccessible::Value)
+            return QString::number(Bar()->Position());
+        return QAccessibleWidget::text(text);
+    }
+
+    QVariant currentValue() const override { return Bar()->Position(); }
+    void setCurrentValue(const QVariant& value) override { Bar()->SetPosition(value.toInt()); }
+    QVariant maximumValue() const override { return Bar()->Max(); }
+    QVariant minimumValue() const override { return Bar()->Min(); }
+    QVariant minimumStepSize() const override { return Bar()->singleStep(); }
+
+private:
+    TTrackBar* Bar() const { return static_cast<TTrackBar*>(widget()); }
+};
+
+// Asked for each class of the object, the most derived first; the layer's classes mostly have
+// no meta-object of their own, so the object's type decides, at the first question only.
+QAccessibleInterface* PlatformFactory(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto* form = dynamic_cast<TForm*>(widget); form && form->isWindow())
+        return new FormAccessible(form);
+    if (auto* image = dynamic_cast<TImage*>(widget))
+        return new ImageAccessible(image);
+    if (auto* edit = dynamic_cast<TLabeledEdit*>(widget);
+        edit && className == QLatin1String("TLabeledEdit"))
+        return new TLabeledEditAccessible(edit);
+    if (auto* label = qobject_cast<TBoundLabel*>(widget))
+        return new BoundLabelAccessible(label);
+    if (auto* bar = dynamic_cast<TTrackBar*>(widget))
+        return new TrackBarAccessible(bar);
+    if (auto* button = dynamic_cast<TSpeedButton*>(widget))
+        return new NamedButtonAccessible(button,
+                                         [button] { return AccessibleControlName(*button); });
+    // Containers of other controls, which only group them.
+    if (dynamic_cast<TPanel*>(widget) || dynamic_cast<TUpDown*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
+    auto* arrow = qobject_cast<QToolButton*>(widget);
+    if (arrow && dynamic_cast<TUpDown*>(arrow->parentWidget()))
+        return new NamedButtonAccessible(arrow, [arrow] { return ArrowName(arrow->arrowType()); });
+    return nullptr;
+}
+
+} // namespace
+
+void InstallPlatformAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(PlatformFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString AccessibleControlName(const QWidget& widget) {
+    if (!widget.accessibleName().isEmpty())
+        return widget.accessibleName();
+    if (!widget.toolTip().isEmpty())
+        return widget.toolTip();
+    if (const auto* component = dynamic_cast<const TComponent*>(&widget))
+        return component->Name();
+    return {};
+}
+
+TLabeledEditAccessible::TLabeledEditAccessible(TLabeledEdit* edit, QAccessible::Role role)
+    : QAccessibleWidget(edit, role) {}
+
+TLabeledEdit* TLabeledEditAccessible::Edit() const {
+    return static_cast<TLabeledEdit*>(widget());
+}
+
+void* TLabeledEditAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString TLabeledEditAccessible::text(QAccessible::Text text) const {
+    switch (text) {
+    case QAccessible::Name:
+        if (!Edit()->accessibleName().isEmpty())
+            return Edit()->accessibleName();
+        return Edit()->EditLabel() ? Edit()->EditLabel()->Caption() : QString();
+    case QAccessible::Value:
+        return Edit()->displayText();
+    default:
+        return QAccessibleWidget::text(text);
+    }
+}
+
+QAccessible::State TLabeledEditAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = !Edit()->isReadOnly();
+    state.readOnly = Edit()->isReadOnly();
+    state.selectableText = true;
+    return state;
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+TLabeledEditAccessible::relations(QAccessible::Relation match) const {
+    auto found = QAccessibleWidget::relations(match);
+    if (!(match & QAccessible::Label) || !Edit()->EditLabel())
+        return found;
+    if (QAccessibleInterface* label = QAccessible::queryAccessibleInterface(Edit()->EditLabel()))
+        found.append({label, QAccessible::Label});
+    return found;
+}
+
+void TLabeledEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !Edit()->hasSelectedText())
+        return;
+    *startOffset = Edit()->selectionStart();
+    *endOffset = Edit()->selectionEnd();
+}
+
+int TLabeledEditAccessible::selectionCount() const {
+    return Edit()->hasSelectedText() ? 1 : 0;
+}
+
+void TLabeledEditAccessible::addSelection(int startOffset, int endOffset) {
+    setSelection(0, startOffset, endOffset);
+}
+
+void TLabeledEditAccessible::removeSelection(int selectionIndex) {
+    if (selectionIndex == 0)
+        Edit()->deselect();
+}
+
+void TLabeledEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    if (selectionIndex == 0)
+        Edit()->setSelection(startOffset, endOffset - startOffset);
+}
+
+int TLabeledEditAccessible::cursorPosition() const {
+    return Edit()->cursorPosition();
+}
+
+void TLabeledEditAccessible::setCursorPosition(int position) {
+    Edit()->setCursorPosition(position);
+}
+
+QString TLabeledEditAccessible::text(int startOffset, int endOffset) const {
+    const QString shown = Edit()->displayText();
+    if (startOffset < 0 || endOffset < startOffset || startOffset > shown.size())
+        return {};
+    return shown.mid(startOffset, endOffset - startOffset);
+}
+
+int TLabeledEditAccessible::characterCount() const {
+    return static_cast<int>(Edit()->displayText().size());
+}
+
+QRect TLabeledEditAccessible::characterRect(int offset) const {
+    // The text starts at the client area's left edge and is not scrolled in a box this short.
+    const QString shown = Edit()->displayText();
+    if (offset < 0 || offset >= shown.size())
+        return {};
+    const QFontMetrics metrics = Edit()->fontMetrics();
+    const QRect client = Edit()->contentsRect();
+    const int left = client.left() + metrics.horizontalAdvance(shown.left(offset));
+    const QRect local(left, client.top(), metrics.horizontalAdvance(shown.at(offset)),
+                      metrics.height());
+    return QRect(Edit()->mapToGlobal(local.topLeft()), local.size());
+}
+
+int TLabeledEditAccessible::offsetAtPoint(const QPoint& point) const {
+    return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+}
+
+void TLabeledEditAccessible::scrollToSubstring(int startIndex, int) {
+    Edit()->setCursorPosition(startIndex);
+}
+
+QString TLabeledEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = offset;
+    return {};
+}
