@@ -1,5 +1,6 @@
-# Installs the build into a scratch prefix, copies the example to a scratch folder, configures
-# and builds it there with the prefix as CMAKE_PREFIX_PATH, and runs it once offscreen.
+# Installs the library's part of the build (the Development component) into a scratch prefix,
+# copies the example to a scratch folder, configures and builds it there with the prefix as
+# CMAKE_PREFIX_PATH, and runs it once offscreen.
 #   cmake -D NERILO_BUILD_DIR=... -D NERILO_EXAMPLES_DIR=... -D NERILO_GENERATOR=...
 #         -D NERILO_CXX_COMPILER=... -P BuildExample.cmake
 
@@ -22,7 +23,8 @@ function(run_step what)
   set(step_output "${output}" PARENT_SCOPE)
 endfunction()
 
-run_step("Install" ${CMAKE_COMMAND} --install "${NERILO_BUILD_DIR}" --prefix "${prefix}")
+run_step("Install" ${CMAKE_COMMAND} --install "${NERILO_BUILD_DIR}" --prefix "${prefix}"
+         --component Development)
 foreach(file include/nerilo/controls/QorSpinEdit.h include/nerilo/platform/widgets/LabeledEdit.h
         include/nerilo/platform/runtime/Exception.h)
   if(NOT EXISTS "${prefix}/${file}")
