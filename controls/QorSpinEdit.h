@@ -61,6 +61,24 @@ constexpr unsigned WM_RESETUPDOWN = 0x0A00;
 
 class TQorSpinEdit : public TLabeledEdit {
     Q_OBJECT
+    // The published properties, for Designer and .ui files. A form applies them in this order, so
+    // the format and the range come before the value they hold; the colours are TColor values.
+    Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
+    Q_PROPERTY(QString ValueUnit READ ValueUnit WRITE SetValueUnit)
+    Q_PROPERTY(double MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(double Increment READ Increment WRITE SetIncrement)
+    Q_PROPERTY(double Value READ Value WRITE SetValue)
+    Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)
+    Q_PROPERTY(bool TrackBarEnabled READ TrackBarEnabled WRITE SetTrackBarEnabled)
+    Q_PROPERTY(int TrackBarWidth READ TrackBarWidth WRITE SetTrackBarWidth)
+    Q_PROPERTY(int GaugeHeight READ GaugeHeight WRITE SetGaugeHeight)
+    Q_PROPERTY(double GaugeMinValue READ GaugeMinValue WRITE SetGaugeMinValue)
+    Q_PROPERTY(double GaugeMaxValue READ GaugeMaxValue WRITE SetGaugeMaxValue)
+    Q_PROPERTY(double IncrementGauge READ IncrementGauge WRITE SetIncrementGauge)
+    Q_PROPERTY(double GaugeAroundCenter READ GaugeAroundCenter WRITE SetGaugeAroundCenter)
+    Q_PROPERTY(int GaugeBeginColor READ GaugeBeginColor WRITE SetGaugeBeginColor)
+    Q_PROPERTY(int GaugeEndColor READ GaugeEndColor WRITE SetGaugeEndColor)
 
 public:
     // Range 0..100, Precision 2, Increment 1; the text is "0.00".

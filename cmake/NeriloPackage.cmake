@@ -1,0 +1,36 @@
+# The spin edit as a library for other programs: its headers under include/nerilo, the static
+# libraries it is made of, and a CMake package, so that a program writes
+#   find_package(Nerilo COMPONENTS Controls REQUIRED)
+#   target_link_libraries(app PRIVATE Nerilo::Controls)
+# Installed as the Development component, which the Debian package of the program leaves out.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(NERILO_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Nerilo)
+
+set_target_properties(nerilo_platform_gui PROPERTIES EXPORT_NAME PlatformGui)
+set_target_properties(nerilo_platform PROPERTIES EXPORT_NAME Platform)
+set_target_properties(nerilo_controls PROPERTIES EXPORT_NAME Controls)
+
+# The headers keep the paths they include each other by ("controls/QorSpinEdit.h").
+install(TARGETS nerilo_platform_gui nerilo_platform nerilo_controls
+        EXPORT NeriloTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nerilo)
+foreach(folder platform/runtime platform/graphics platform/widgets controls)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nerilo/${folder}
+          COMPONENT Development
+          FILES_MATCHING PATTERN "*.h")
+endforeach()
+
+install(EXPORT NeriloTargets NAMESPACE Nerilo:: DESTINATION ${NERILO_PACKAGE_DIR}
+        COMPONENT Development)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/NeriloConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/NeriloConfig.cmake
+                              INSTALL_DESTINATION ${NERILO_PACKAGE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/NeriloConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/NeriloConfig.cmake
+              ${PROJECT_BINARY_DIR}/NeriloConfigVersion.cmake
+        DESTINATION ${NERILO_PACKAGE_DIR} COMPONENT Development)

@@ -1,0 +1,65 @@
+#include "designer/QorSpinEditPlugin.h"
+
+#include "controls/QorSpinEdit.h"
+
+#include <QIcon>
+
+TQorSpinEditPlugin::TQorSpinEditPlugin(QObject* parent)
+    : QObject(parent) {}
+
+QString TQorSpinEditPlugin::name() const {
+    return QStringLiteral("TQorSpinEdit");
+}
+
+QString TQorSpinEditPlugin::group() const {
+    return QStringLiteral("Nerilo");
+}
+
+QString TQorSpinEditPlugin::toolTip() const {
+    return QStringLiteral("Numeric edit with arrows, a value gauge and a popup track bar");
+}
+
+QString TQorSpinEditPlugin::whatsThis() const {
+    return QStringLiteral("A labelled numeric edit: the arrows and the Up and Down keys step the "
+                          "value, the gauge under the text shows it, and the drop button opens "
+                          "a track bar over the range.");
+}
+
+QString TQorSpinEditPlugin::includeFile() const {
+    return QStringLiteral("controls/QorSpinEdit.h");
+}
+
+QIcon TQorSpinEditPlugin::icon() const {
+    return {};
+}
+
+bool TQorSpinEditPlugin::isContainer() const {
+    return false;
+}
+
+// The geometry a new spin edit takes when it is dropped on a form; a height below the
+// minimum grows to it.
+QString TQorSpinEditPlugin::domXml() const {
+    return QStringLiteral(R"(<ui language="c++">
+ <widget class="TQorSpinEdit" name="qorSpinEdit">
+  <property name="geometry">
+   <rect><x>0</x><y>0</y><width>121</width><height>24</height></rect>
+  </property>
+ </widget>
+</ui>
+)");
+}
+
+bool TQorSpinEditPlugin::isInitialized() const {
+    return FInitialized;
+}
+
+void TQorSpinEditPlugin::initialize(QDesignerFormEditorInterface*) {
+    FInitialized = true;
+}
+
+QWidget* TQorSpinEditPlugin::createWidget(QWidget* parent) {
+    auto* edit = new TQorSpinEdit(nullptr);
+    edit->SetParent(parent);
+    return edit;
+}

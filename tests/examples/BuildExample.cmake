@@ -1,0 +1,51 @@
+# Installs the library's part of the build (the Development component) into a scratch prefix,
+# copies the example to a scratch folder, configures and builds it there with the prefix as
+# CMAKE_PREFIX_PATH, and runs it once offscreen.
+#   cmake -D NERILO_BUILD_DIR=... -D NERILO_EXAMPLES_DIR=... -D NERILO_GENERATOR=...
+#         -D NERILO_CXX_COMPILER=... -P BuildExample.cmake
+
+set(temp "$ENV{TMPDIR}")
+if(NOT temp)
+  set(temp /tmp)
+endif()
+string(RANDOM LENGTH 10 suffix)
+set(scratch "${temp}/nerilo-example-${suffix}")
+set(prefix "${scratch}/prefix")
+file(MAKE_DIRECTORY "${scratch}")
+
+function(run_step what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                  ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    file(REMOVE_RECURSE "${scratch}")
+    message(FATAL_ERROR "${what} failed (${result}):\n${output}${errors}")
+  endif()
+  set(step_output "${output}" PARENT_SCOPE)
+endfunction()
+
+run_step("Install" ${CMAKE_COMMAND} --install "${NERILO_BUILD_DIR}" --prefix "${prefix}"
+         --component Development)
+foreach(file include/nerilo/controls/QorSpinEdit.h include/nerilo/platform/widgets/LabeledEdit.h
+        include/nerilo/platform/runtime/Exception.h)
+  if(NOT EXISTS "${prefix}/${file}")
+    file(REMOVE_RECURSE "${scratch}")
+    message(FATAL_ERROR "The install has no ${file}")
+  endif()
+endforeach()
+
+file(COPY "${NERILO_EXAMPLES_DIR}/" DESTINATION "${scratch}/source")
+run_step("Configuring the example" ${CMAKE_COMMAND} -S "${scratch}/source" -B "${scratch}/build"
+         -G "${NERILO_GENERATOR}" -D "CMAKE_CXX_COMPILER=${NERILO_CXX_COMPILER}"
+         -D CMAKE_BUILD_TYPE=Release -D "CMAKE_PREFIX_PATH=${prefix}")
+run_step("Building the example" ${CMAKE_COMMAND} --build "${scratch}/build")
+
+# The spin edits load their drop glyphs from the library's resources as they are made: a
+# missing resource ends the program with an exception before it prints.
+run_step("Running the example" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+         "${scratch}/build/spin-edit-example" --quit-after-show)
+file(REMOVE_RECURSE "${scratch}")
+string(STRIP "${step_output}" printed)
+if(NOT printed STREQUAL "Length 12.5 cm, angle 45")
+  message(FATAL_ERROR "The example printed \"${printed}\"")
+endif()
+message(STATUS "The example printed \"${printed}\"")
