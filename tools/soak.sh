@@ -36,8 +36,10 @@ cmake --build --preset "$preset" -j "$jobs" --target "$target"
 mkdir -p build/soak
 helper=build/soak/nerilo-soak-x
 if [ ! -x "$helper" ] || [ tools/soak/XMessages.cpp -nt "$helper" ]; then
-    g++ -std=c++17 -O2 -Wall -Wextra -Werror -o "$helper" tools/soak/XMessages.cpp \
+    # Built aside and moved in, so that a soak running beside this one never finds it half done.
+    g++ -std=c++17 -O2 -Wall -Wextra -Werror -o "$helper.$$" tools/soak/XMessages.cpp \
         $(pkg-config --cflags --libs xcb)
+    mv "$helper.$$" "$helper"
 fi
 report=build/soak/$kind-$preset
 rm -rf "$report"

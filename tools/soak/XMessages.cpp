@@ -55,8 +55,7 @@ int Ping(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, i
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection);
 
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
     for (;;) {
         while (xcb_generic_event_t* generic = xcb_poll_for_event(connection)) {
@@ -64,9 +63,8 @@ int Ping(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, i
             if ((generic->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
                 continue;
             const auto* echo = reinterpret_cast<const xcb_client_message_event_t*>(generic);
-            if (echo->window == root && echo->type == protocols &&
-                echo->data.data32[0] == ping && echo->data.data32[1] == stamp &&
-                echo->data.data32[2] == window)
+            if (echo->window == root && echo->type == protocols && echo->data.data32[0] == ping &&
+                echo->data.data32[1] == stamp && echo->data.data32[2] == window)
                 return 0;
         }
         if (xcb_connection_has_error(connection))
@@ -81,9 +79,9 @@ int Ping(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, i
 }
 
 int Close(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_client_message_event_t event = Protocol(
-        window, Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW"),
-        XCB_CURRENT_TIME);
+    const xcb_client_message_event_t event =
+        Protocol(window, Atom(connection, "WM_PROTOCOLS"), Atom(connection, "WM_DELETE_WINDOW"),
+                 XCB_CURRENT_TIME);
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection);
