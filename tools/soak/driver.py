@@ -81,6 +81,7 @@ class Soak:
         self.ping_misses = []     # elapsed seconds of unanswered pings
         self.memory = []          # (elapsed, process number, pid, VmRSS kB)
         self.begin = time.monotonic()
+        self.final_status = None
 
     def elapsed(self):
         return time.monotonic() - self.begin
@@ -274,11 +275,19 @@ class Soak:
             next_event = max(next_event, time.monotonic())
         self.ping()
         alive_at_end = self.process.poll() is None
-        self.process.terminate()
+        # The program ends the ordinary way, so that what runs at exit (the leak check of a
+        # sanitizer build among it) runs too: a key stops any run, then the window is closed.
+        if alive_at_end:
+            self.key("Escape")
+            subprocess.run([x_messages, "close", self.window], timeout=10)
+            if kind == "main":
+                self.key("Escape")
         try:
-            self.process.wait(timeout=20)
+            self.final_status = self.process.wait(timeout=60)
         except subprocess.TimeoutExpired:
+            self.final_status = "did not end within 60 s of the close; killed"
             self.process.kill()
+            self.process.wait()
         reader.terminate()
         reader.wait(timeout=20)
         self.report(alive_at_end)
@@ -299,6 +308,8 @@ class Soak:
                       len(self.unplanned_exits),
                       (" " + str(self.unplanned_exits)) if self.unplanned_exits else "",
                       self.unhonoured_closes, "yes" if alive_at_end else "no"))
+        lines.append("ended at the close request after the soak: exit status %s" %
+                     self.final_status)
         lines.append("responsive: %s (_NET_WM_PING answered within 1 s: %d of %d%s)" %
                      ("yes" if self.pings_answered == self.pings else "NO", self.pings_answered,
                       self.pings, (", missed at " + str(self.ping_misses)) if self.ping_misses
