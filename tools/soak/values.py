@@ -6,6 +6,7 @@ Runs under Debian's own python3, which the AT-SPI bindings serve; ends on SIGTER
 """
 
 import json
+import os
 import signal
 import sys
 import time
@@ -51,7 +52,6 @@ def save():
     with open(output + ".new", "w") as f:
         json.dump({"reads": reads, "failures": failures,
                    "boxes": {str(k): sorted(v) for k, v in seen.items()}}, f)
-    import os
     os.replace(output + ".new", output)
 
 
