@@ -84,7 +84,8 @@ int Close(xcb_connection_t* connection, xcb_window_t window) {
                  XCB_CURRENT_TIME);
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // A round trip, so that the server has dealt with the message before this client leaves.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     return xcb_connection_has_error(connection) ? 2 : 0;
 }
 
