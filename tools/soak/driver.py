@@ -202,7 +202,8 @@ class Soak:
         subprocess.run([x_messages, "close", self.window], timeout=10)
         self.close_pending = True
         time.sleep(rng.uniform(0.1, 1.0))
-        self.key(rng.choice(KEYS))
+        # Tab and Shift+Tab move the focus and leave a run going; any other key ends it.
+        self.key(rng.choice([k for k in KEYS if not k.endswith("Tab")]))
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline and self.process.poll() is None:
             time.sleep(0.1)
