@@ -112,7 +112,7 @@ class Soak:
 
     def key(self, name):
         xdotool("key", name)
-        if self.running:
+        if self.running and not name.endswith("Tab"):
             self.running = False
             self.runs_stopped += 1
 
