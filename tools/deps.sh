@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, if any is missing.
-# Usage: tools/deps.sh [run|test|bench]
+# Usage: tools/deps.sh [run|test|bench|soak]
 #   run: what building and starting the program needs; bench: that and the benchmarks with
-#   either compiler; test (the default): everything the test command builds and runs.
+#   either compiler; soak: that and the soak's X server, driver and accessibility bus;
+#   test (the default): everything the test command builds and runs.
 set -euo pipefail
 
 run_packages=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-render0-dev
               fonts-dejavu-core)
 bench_packages=(libbenchmark-dev clang)
+# The soak drives the program from Debian's own python3, which the AT-SPI bindings serve.
+soak_packages=(xvfb xauth xdotool openbox x11-utils xclip python3 python3-pyatspi at-spi2-core
+               dbus dbus-bin)
 # The test command also starts the program on Wayland, in weston, and builds the spin edit's
 # Designer plugin: Qt's UiTools package needs the OpenGL one, which qt6-tools-dev does not pull.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
@@ -20,6 +24,7 @@ packages=("${run_packages[@]}")
 case "${1:-test}" in
     test) packages+=("${test_packages[@]}") ;;
     bench) packages+=("${bench_packages[@]}") ;;
+    soak) packages+=("${soak_packages[@]}") ;;
 esac
 
 missing=()
