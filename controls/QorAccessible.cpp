@@ -83,17 +83,12 @@ public:
 };
 
 // The popup's track bar: a slider named as the spin edit that opened the popup.
-class PopupTrackBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class PopupTrackBarAccessible : public TTrackBarAccessible {
 public:
     PopupTrackBarAccessible(TTrackBar* bar, TQorSpinEdit* edit)
-        : QAccessibleWidget(bar, QAccessible::Slider)
+        : TTrackBarAccessible(bar)
         , FEdit(edit) {}
 
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
     QString text(QAccessible::Text text) const override {
         if (text == QAccessible::Name) {
             const QString own = AccessibleControlName(*widget());
@@ -101,20 +96,10 @@ public:
                 return own;
             return SpinEditName(FEdit);
         }
-        if (text == QAccessible::Value)
-            return QString::number(Bar()->Position());
-        return QAccessibleWidget::text(text);
+        return TTrackBarAccessible::text(text);
     }
 
-    QVariant currentValue() const override { return Bar()->Position(); }
-    void setCurrentValue(const QVariant& value) override { Bar()->SetPosition(value.toInt()); }
-    QVariant maximumValue() const override { return Bar()->Max(); }
-    QVariant minimumValue() const override { return Bar()->Min(); }
-    QVariant minimumStepSize() const override { return Bar()->singleStep(); }
-
 private:
-    TTrackBar* Bar() const { return static_cast<TTrackBar*>(widget()); }
-
     QPointer<TQorSpinEdit> FEdit;
 };
 

@@ -50,29 +50,7 @@ export NERILO_SOAK_X=$PWD/$helper
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1
 
-runtime=$(mktemp -d)
-cleanup() {
-    kill "${manager:-}" "${server:-}" 2>/dev/null || true
-    rm -rf "$runtime"
-}
-trap cleanup EXIT
-# -displayfd picks a free display and writes its number once the server accepts clients.
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$runtime/display" 2>/dev/null &
-server=$!
-for _ in $(seq 300); do
-    [ -s "$runtime/display" ] && break
-    sleep 0.1
-done
-display=$(cat "$runtime/display")
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-openbox --sm-disable >/dev/null 2>&1 &
-manager=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+. tools/desktop.sh
 
 status=0
 # The program runs in the folder of the shipped texture; a session bus of its own carries the

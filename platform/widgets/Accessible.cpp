@@ -121,35 +121,6 @@ private:
     }
 };
 
-// Qt's slider interface, named.
-class TrackBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit TrackBarAccessible(TTrackBar* bar)
-        : QAccessibleWidget(bar, QAccessible::Slider) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-    QString text(QAccessible::Text text) const override {
-        if (text == QAccessible::Name)
-            return AccessibleControlName(*widget());
-        if (text == QAccessible::Value)
-            return QString::number(Bar()->Position());
-        return QAccessibleWidget::text(text);
-    }
-
-    QVariant currentValue() const override { return Bar()->Position(); }
-    void setCurrentValue(const QVariant& value) override { Bar()->SetPosition(value.toInt()); }
-    QVariant maximumValue() const override { return Bar()->Max(); }
-    QVariant minimumValue() const override { return Bar()->Min(); }
-    QVariant minimumStepSize() const override { return Bar()->singleStep(); }
-
-private:
-    TTrackBar* Bar() const { return static_cast<TTrackBar*>(widget()); }
-};
-
 // Asked for each class of the object, the most derived first; the layer's classes mostly have
 // no meta-object of their own, so the object's type decides, at the first question only.
 QAccessibleInterface* PlatformFactory(const QString& className, QObject* object) {
@@ -166,7 +137,7 @@ QAccessibleInterface* PlatformFactory(const QString& className, QObject* object)
     if (auto* label = qobject_cast<TBoundLabel*>(widget))
         return new BoundLabelAccessible(label);
     if (auto* bar = dynamic_cast<TTrackBar*>(widget))
-        return new TrackBarAccessible(bar);
+        return new TTrackBarAccessible(bar);
     if (auto* button = dynamic_cast<TSpeedButton*>(widget))
         return new NamedButtonAccessible(button,
                                          [button] { return AccessibleControlName(*button); });
@@ -312,4 +283,41 @@ void TLabeledEditAccessible::scrollToSubstring(int startIndex, int) {
 QString TLabeledEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = offset;
     return {};
+}
+
+TTrackBarAccessible::TTrackBarAccessible(TTrackBar* bar)
+    : QAccessibleWidget(bar, QAccessible::Slider) {}
+
+TTrackBar* TTrackBarAccessible::Bar() const {
+    return static_cast<TTrackBar*>(widget());
+}
+
+void* TTrackBarAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::ValueInterface)
+        return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString TTrackBarAccessible::text(QAccessible::Text text) const {
+    if (text == QAccessible::Name)
+        return AccessibleControlName(*widget());
+    if (text == QAccessible::Value)
+        return QString::number(Bar()->Position());
+    return QAccessibleWidget::text(text);
+}
+
+QVariant TTrackBarAccessible::currentValue() const {
+    return Bar()->Position();
+}
+void TTrackBarAccessible::setCurrentValue(const QVariant& value) {
+    Bar()->SetPosition(value.toInt());
+}
+QVariant TTrackBarAccessible::maximumValue() const {
+    return Bar()->Max();
+}
+QVariant TTrackBarAccessible::minimumValue() const {
+    return Bar()->Min();
+}
+QVariant TTrackBarAccessible::minimumStepSize() const {
+    return Bar()->singleStep();
 }

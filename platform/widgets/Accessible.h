@@ -18,6 +18,7 @@
 
 class TLabeledEdit;
 class TBoundLabel;
+class TTrackBar;
 
 void InstallPlatformAccessibility();
 
@@ -54,4 +55,22 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+};
+
+// A TTrackBar, and the base of a derived slider's interface: a slider named by
+// AccessibleControlName, with the position as its value over Min..Max.
+class TTrackBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TTrackBarAccessible(TTrackBar* bar);
+
+    TTrackBar* Bar() const;
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QString text(QAccessible::Text text) const override;
+
+    QVariant currentValue() const override;
+    void setCurrentValue(const QVariant& value) override;
+    QVariant maximumValue() const override;
+    QVariant minimumValue() const override;
+    QVariant minimumStepSize() const override;
 };
