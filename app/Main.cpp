@@ -3,6 +3,8 @@
 #include "app/MainForm.h"
 #include "platform/widgets/Application.h"
 
+using namespace nerilo;
+
 int main(int, char** argv) {
     // The command line is not the program's input: Qt gets only the program's name.
     int argumentCount = 1;

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 
+namespace nerilo {
+
 TForm1* Form1 = nullptr;
 TBitmap* TextureBitmap = nullptr;
 TBitmap* OutputBitmap = nullptr;
@@ -132,11 +134,11 @@ void TForm1::Animate() {
 void TForm1::StepWaves(const THeightGrid& source, THeightGrid& target) {
     // The damping shift is the low byte of the position.
     const auto dampingShift = static_cast<std::uint8_t>(seDensity->Position());
-    ::StepWaves(source, target, dampingShift);
+    nerilo::StepWaves(source, target, dampingShift);
 }
 
 void TForm1::RenderFrame(const THeightGrid& grid) {
-    ::RenderFrame(grid, *TextureBitmap, *OutputBitmap);
+    nerilo::RenderFrame(grid, *TextureBitmap, *OutputBitmap);
     Image1->Picture()->Assign(OutputBitmap);
 }
 
@@ -150,3 +152,5 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     }
     TForm::keyPressEvent(event);
 }
+
+} // namespace nerilo

@@ -15,6 +15,8 @@
 #include "platform/widgets/Image.h"
 #include "sim/Ripple.h"
 
+namespace nerilo {
+
 class TBitmap;
 
 class TForm1 : public TForm {
@@ -54,3 +56,5 @@ extern bool StopRequested;
 
 // The texture, read from the current directory at the start of every run.
 inline constexpr const char* TextureFileName = "t128_1.bmp";
+
+} // namespace nerilo

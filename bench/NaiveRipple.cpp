@@ -2,6 +2,8 @@
 
 #include "platform/graphics/Bitmap.h"
 
+namespace nerilo {
+
 namespace {
 
 // Kept out of line on purpose: the point is the price of one call per cell.
@@ -44,3 +46,5 @@ void NaiveRenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& 
         }
     }
 }
+
+} // namespace nerilo

@@ -4,6 +4,10 @@
 
 #include "sim/Ripple.h"
 
+namespace nerilo {
+
 void NaiveStepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
 
 void NaiveRenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& output);
+
+} // namespace nerilo

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace nerilo;
+
 namespace {
 
 constexpr std::uint8_t DefaultDamping = 4;

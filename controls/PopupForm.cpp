@@ -10,6 +10,8 @@ static void RegisterGlyphs() {
     Q_INIT_RESOURCE(glyphs);
 }
 
+namespace nerilo {
+
 TPopupForm::TPopupForm(TComponent* owner)
     : TForm(owner) {
     RegisterGlyphs();
@@ -28,3 +30,5 @@ void TPopupForm::CreateParams(TCreateParams& params) {
     params.Attributes.emplace_back(Qt::WA_ShowWithoutActivating, true);
     params.Attributes.emplace_back(Qt::WA_X11DoNotAcceptFocus, true);
 }
+
+} // namespace nerilo

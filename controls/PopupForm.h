@@ -14,6 +14,8 @@
 
 #include "platform/widgets/Form.h"
 
+namespace nerilo {
+
 class TPopupForm : public TForm {
 public:
     explicit TPopupForm(TComponent* owner);
@@ -21,3 +23,5 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
 };
+
+} // namespace nerilo

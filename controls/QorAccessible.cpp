@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+namespace nerilo {
+
 namespace {
 
 TQorSpinEdit* OwningSpinEdit(QWidget* widget) {
@@ -219,3 +221,5 @@ QVariant TQorSpinEditAccessible::minimumValue() const {
 QVariant TQorSpinEditAccessible::minimumStepSize() const {
     return SpinEdit()->Increment();
 }
+
+} // namespace nerilo

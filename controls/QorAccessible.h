@@ -14,6 +14,8 @@
 
 #include "platform/widgets/Accessible.h"
 
+namespace nerilo {
+
 class TQorSpinEdit;
 
 void InstallQorAccessibility();
@@ -36,3 +38,5 @@ public:
 private:
     TQorSpinEdit* SpinEdit() const;
 };
+
+} // namespace nerilo

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace nerilo {
+
 namespace {
 
 constexpr double kEmptySpan = 100;
@@ -215,3 +217,5 @@ std::optional<double> TQorGauge::ValueAtPixel(int x, TRange range, int width, do
         value = static_cast<double>(Round(value / increment)) * increment;
     return value;
 }
+
+} // namespace nerilo

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace nerilo {
+
 class TQorSpinEdit;
 
 class TQorGauge : public TCustomControl {
@@ -96,3 +98,5 @@ private:
     double FIncrementGauge = 0;
     double FAroundCenter = 0;
 };
+
+} // namespace nerilo

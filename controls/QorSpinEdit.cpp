@@ -19,6 +19,8 @@
 #include <optional>
 #include <utility>
 
+namespace nerilo {
+
 namespace {
 
 constexpr int kGeneralPrecision = 4;
@@ -654,3 +656,5 @@ TColor TQorSpinEdit::GetGaugeEndColor() const {
 void TQorSpinEdit::SetGaugeEndColor(TColor color) {
     FGauge->SetEndColor(color);
 }
+
+} // namespace nerilo

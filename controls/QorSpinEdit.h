@@ -50,6 +50,8 @@
 
 #include <QString>
 
+namespace nerilo {
+
 class TPopupForm;
 class TQorGauge;
 class TPanel;
@@ -72,6 +74,13 @@ class TQorSpinEdit : public TLabeledEdit {
     Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)
     Q_PROPERTY(bool TrackBarEnabled READ TrackBarEnabled WRITE SetTrackBarEnabled)
     Q_PROPERTY(int TrackBarWidth READ TrackBarWidth WRITE SetTrackBarWidth)
+    // Qualified, so that moc finds the enumerations in the namespace's meta-object.
+    // clang-format off
+    Q_PROPERTY(nerilo::TTrackBarOrientation TrackBarOrientation
+               READ TrackBarOrientation WRITE SetTrackBarOrientation)
+    Q_PROPERTY(nerilo::TUDOrientation UpDownOrientation
+               READ UpDownOrientation WRITE SetUpDownOrientation)
+    // clang-format on
     Q_PROPERTY(int GaugeHeight READ GaugeHeight WRITE SetGaugeHeight)
     Q_PROPERTY(double GaugeMinValue READ GaugeMinValue WRITE SetGaugeMinValue)
     Q_PROPERTY(double GaugeMaxValue READ GaugeMaxValue WRITE SetGaugeMaxValue)
@@ -265,3 +274,5 @@ private:
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
 };
+
+} // namespace nerilo

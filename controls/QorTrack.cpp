@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace nerilo {
+
 namespace {
 
 // The width a range without room counts as, so that the thumb still moves with the value.
@@ -60,3 +62,5 @@ std::optional<double> TrackValueAt(const TTrackGeometry& track, TPoint pointer, 
         value = static_cast<double>(Round(value / incrementGauge)) * incrementGauge;
     return value;
 }
+
+} // namespace nerilo

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace nerilo {
+
 // The positions of the popup's track bar.
 constexpr int TrackBarPositions = 1000;
 
@@ -43,3 +45,5 @@ struct TTrackGeometry {
 // than the thumb.
 std::optional<double> TrackValueAt(const TTrackGeometry& track, TPoint pointer, double minValue,
                                    double maxValue, double incrementGauge);
+
+} // namespace nerilo

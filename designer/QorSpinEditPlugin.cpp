@@ -4,11 +4,14 @@
 
 #include <QIcon>
 
+using namespace nerilo;
+
 TQorSpinEditPlugin::TQorSpinEditPlugin(QObject* parent)
     : QObject(parent) {}
 
+// The qualified name, which Designer writes into a form and its code generator declares.
 QString TQorSpinEditPlugin::name() const {
-    return QStringLiteral("TQorSpinEdit");
+    return QString::fromLatin1(TQorSpinEdit::staticMetaObject.className());
 }
 
 QString TQorSpinEditPlugin::group() const {
@@ -41,7 +44,7 @@ bool TQorSpinEditPlugin::isContainer() const {
 // minimum grows to it.
 QString TQorSpinEditPlugin::domXml() const {
     return QStringLiteral(R"(<ui language="c++">
- <widget class="TQorSpinEdit" name="qorSpinEdit">
+ <widget class="nerilo::TQorSpinEdit" name="qorSpinEdit">
   <property name="geometry">
    <rect><x>0</x><y>0</y><width>121</width><height>24</height></rect>
   </property>

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     window.setWindowTitle(QStringLiteral("Spin edit"));
     window.resize(320, 150);
 
-    auto* length = new TQorSpinEdit(nullptr);
+    auto* length = new nerilo::TQorSpinEdit(nullptr);
     length->SetParent(&window);
     length->SetBounds(16, 32, 130, 24);
     length->EditLabel()->SetCaption(QStringLiteral("Length"));
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     length->SetIncrement(0.5);
     length->SetValue(12.5);
 
-    auto* angle = new TQorSpinEdit(nullptr);
+    auto* angle = new nerilo::TQorSpinEdit(nullptr);
     angle->SetParent(&window);
     angle->SetBounds(170, 32, 130, 24);
     angle->EditLabel()->SetCaption(QStringLiteral("Angle"));
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
     auto* values = new QLabel(&window);
     values->setGeometry(16, 90, 290, 24);
-    const auto showValues = [length, angle, values](TComponent*) {
+    const auto showValues = [length, angle, values](nerilo::TComponent*) {
         values->setText(QStringLiteral("Length %1 cm, angle %2")
                             .arg(length->Value(), 0, 'f', 1)
                             .arg(angle->Value(), 0, 'f', 0));

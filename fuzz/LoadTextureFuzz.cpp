@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace nerilo;
+
 namespace {
 
 // Loads the texture as the program does; false when it is not valid.

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace nerilo;
+
 namespace {
 
 class Input {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace nerilo {
+
 THeightGrid HeightA{};
 THeightGrid HeightB{};
 
@@ -265,3 +267,5 @@ void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& outpu
         }
     }
 }
+
+} // namespace nerilo

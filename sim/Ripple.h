@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+namespace nerilo {
+
 class TBitmap;
 
 constexpr int GridSize = 128;
@@ -44,3 +46,5 @@ void StepWavesNarrow(const THeightGrid& source, THeightGrid& target, std::uint8_
 // Draws texture, displaced by the slope of grid, into the interior of output, which must be
 // a 128 x 128 pf24bit bitmap. Samples outside the texture (or of an empty one) are black.
 void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& output);
+
+} // namespace nerilo

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/Bitmap.h"
 
+namespace nerilo {
+
 void ReferenceStepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift) {
     const unsigned shift = dampingShift % 32u;
     // Border cells are only read.
@@ -38,3 +40,5 @@ void ReferenceRenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitm
         }
     }
 }
+
+} // namespace nerilo

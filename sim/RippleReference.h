@@ -5,6 +5,10 @@
 
 #include "sim/Ripple.h"
 
+namespace nerilo {
+
 void ReferenceStepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
 
 void ReferenceRenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& output);
+
+} // namespace nerilo

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace nerilo {
+
 inline void FillBitmap(TBitmap& bitmap, const QImage& picture) {
     const QImage pixels = picture.convertToFormat(QImage::Format_BGR888);
     bitmap.SetPixelFormat(pf24bit);
@@ -16,3 +18,5 @@ inline void FillBitmap(TBitmap& bitmap, const QImage& picture) {
         std::memcpy(bitmap.ScanLine(y), pixels.constScanLine(y),
                     static_cast<std::size_t>(pixels.width()) * 3);
 }
+
+} // namespace nerilo

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QWidget>
 
+namespace nerilo {
+
 // The first descendant of root that is of the given control class, or null.
 template <class TControlClass> TControlClass* FindControl(QWidget& root) {
     for (QWidget* child : root.findChildren<QWidget*>())
@@ -29,3 +31,5 @@ protected:
 private:
     int& FCount;
 };
+
+} // namespace nerilo

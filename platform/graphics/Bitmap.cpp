@@ -15,6 +15,8 @@
 #include <cstring>
 #include <optional>
 
+namespace nerilo {
+
 namespace {
 
 QImage::Format QtFormat(TPixelFormat format) {
@@ -301,3 +303,5 @@ void TBitmap::LoadFromStream(QIODevice& stream, const std::function<void(QImage&
     FHeight = decoded.height();
     FPixelFormat = FormatOfDepth(header->bitCount);
 }
+
+} // namespace nerilo

@@ -15,6 +15,8 @@
 
 class QIODevice;
 
+namespace nerilo {
+
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
 
 // Which files LoadFromFile reads. fkAny waits for a pipe's writer as any reader does;
@@ -86,3 +88,5 @@ private:
     TPixelFormat FPixelFormat = pfDevice;
     TCanvas FCanvas{FImage};
 };
+
+} // namespace nerilo

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace nerilo {
+
 namespace {
 
 QRgb ToQRgb(TColor color) {
@@ -123,3 +125,5 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     const int height = bitmap.Height();
     CopyRect(Rect(x, y, x + width, y + height), *bitmap.Canvas(), Rect(0, 0, width, height));
 }
+
+} // namespace nerilo

@@ -12,6 +12,9 @@
 #include <cstdint>
 
 class QImage;
+
+namespace nerilo {
+
 class TBitmap;
 
 // How CopyRect and Draw combine a source pixel with the destination pixel, by the classic
@@ -94,3 +97,5 @@ private:
     int FPenX = 0;
     int FPenY = 0;
 };
+
+} // namespace nerilo

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace nerilo {
+
 namespace {
 
 // The one place where system colours meet Qt's palette roles.
@@ -41,3 +43,5 @@ TColor ColorToRGB(TColor color) {
                       static_cast<std::uint8_t>(resolved.green()),
                       static_cast<std::uint8_t>(resolved.blue()));
 }
+
+} // namespace nerilo

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace nerilo {
+
 using TColor = std::int32_t;
 
 // The value a canvas reads outside its picture; written to a canvas it paints black.
@@ -35,3 +37,5 @@ constexpr bool IsSystemColor(TColor color) {
 // current palette (see ColorToQColor), a plain one is returned as it is.
 TColor ColorToRGB(TColor color);
 QColor ColorToQColor(TColor color);
+
+} // namespace nerilo

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/Bitmap.h"
 
+namespace nerilo {
+
 TPicture::TPicture(std::function<void()> onChange)
     : FOnChange(std::move(onChange)) {}
 
@@ -10,3 +12,5 @@ void TPicture::Assign(const TBitmap* source) {
     if (FOnChange)
         FOnChange();
 }
+
+} // namespace nerilo

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace nerilo {
+
 class TBitmap;
 
 class TPicture {
@@ -27,3 +29,5 @@ private:
     std::function<void()> FOnChange;
     QImage FImage;
 };
+
+} // namespace nerilo

@@ -1,5 +1,8 @@
 #pragma once
 // TPoint: a pixel position.
+
+namespace nerilo {
+
 struct TPoint {
     int X = 0;
     int Y = 0;
@@ -27,3 +30,5 @@ struct TRect {
 constexpr TRect Rect(int left, int top, int right, int bottom) {
     return TRect{left, top, right, bottom};
 }
+
+} // namespace nerilo

@@ -3,6 +3,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+namespace nerilo {
+
 namespace {
 
 const QString BitmapFolder = QStringLiteral(":/bitmaps");
@@ -25,3 +27,5 @@ void LoadFromResourceName(TBitmap& bitmap, const QString& name) {
     }
     throw EResNotFound(QStringLiteral("Resource %1 not found").arg(name));
 }
+
+} // namespace nerilo

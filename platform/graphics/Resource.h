@@ -12,6 +12,8 @@
 
 #include <QString>
 
+namespace nerilo {
+
 // A resource that the program does not have: "Resource <name> not found"
 class EResNotFound : public Exception {
     using Exception::Exception;
@@ -20,3 +22,5 @@ class EResNotFound : public Exception {
 // Loads the named bitmap resource into bitmap as LoadFromStream reads a file; raises
 // EResNotFound when there is none by that name.
 void LoadFromResourceName(TBitmap& bitmap, const QString& name);
+
+} // namespace nerilo

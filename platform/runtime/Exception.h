@@ -8,6 +8,8 @@
 #include <exception>
 #include <typeinfo>
 
+namespace nerilo {
+
 class Exception : public std::exception {
 public:
     explicit Exception(const QString& message);
@@ -52,3 +54,5 @@ template <class TClass, class TObject> TClass* CheckedCast(TObject* object) {
         RaiseInvalidCast(typeid(*object), typeid(TClass));
     return cast;
 }
+
+} // namespace nerilo

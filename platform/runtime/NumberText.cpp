@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+namespace nerilo {
+
 namespace {
 
 QChar SystemDecimalSeparator() {
@@ -229,3 +231,5 @@ std::int64_t Round(double value) {
     const bool roundsUp = fraction > 0.5 || (fraction == 0.5 && !belowIsEven);
     return Trunc(roundsUp ? below + 1.0 : below);
 }
+
+} // namespace nerilo

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace nerilo {
+
 // The user's decimal separator, taken from the system locale on first use; one character,
 // read anew by every call below.
 QChar DecimalSeparator();
@@ -42,3 +44,5 @@ std::int64_t Trunc(double value);
 // To the nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4); the same
 // limits as Trunc.
 std::int64_t Round(double value);
+
+} // namespace nerilo

@@ -1,5 +1,7 @@
 #include "platform/runtime/Random.h"
 
+namespace nerilo {
+
 std::uint32_t RandSeed = 0;
 
 std::int32_t Random(std::int32_t range) {
@@ -8,3 +10,5 @@ std::int32_t Random(std::int32_t range) {
     const std::uint64_t scaled = std::uint64_t{RandSeed} * static_cast<std::uint32_t>(range);
     return static_cast<std::int32_t>(scaled >> 32);
 }
+
+} // namespace nerilo

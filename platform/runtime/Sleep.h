@@ -3,4 +3,8 @@
 
 #include <cstdint>
 
+namespace nerilo {
+
 void Sleep(std::uint32_t milliseconds);
+
+} // namespace nerilo

@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+namespace nerilo {
+
 namespace {
 
 QString ArrowName(Qt::ArrowType arrow) {
@@ -132,7 +134,7 @@ QAccessibleInterface* PlatformFactory(const QString& className, QObject* object)
     if (auto* image = dynamic_cast<TImage*>(widget))
         return new ImageAccessible(image);
     if (auto* edit = dynamic_cast<TLabeledEdit*>(widget);
-        edit && className == QLatin1String("TLabeledEdit"))
+        edit && className == QLatin1String(TLabeledEdit::staticMetaObject.className()))
         return new TLabeledEditAccessible(edit);
     if (auto* label = qobject_cast<TBoundLabel*>(widget))
         return new BoundLabelAccessible(label);
@@ -321,3 +323,5 @@ QVariant TTrackBarAccessible::minimumValue() const {
 QVariant TTrackBarAccessible::minimumStepSize() const {
     return Bar()->singleStep();
 }
+
+} // namespace nerilo

@@ -16,6 +16,8 @@
 
 #include <QAccessibleWidget>
 
+namespace nerilo {
+
 class TLabeledEdit;
 class TBoundLabel;
 class TTrackBar;
@@ -74,3 +76,5 @@ public:
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
 };
+
+} // namespace nerilo

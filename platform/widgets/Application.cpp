@@ -15,6 +15,8 @@
 #include <exception>
 #include <vector>
 
+namespace nerilo {
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -171,3 +173,5 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
     return handled;
 }
+
+} // namespace nerilo

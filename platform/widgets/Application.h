@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+namespace nerilo {
+
 class TForm;
 
 class TApplication : public QApplication, public TComponent {
@@ -74,3 +76,5 @@ private:
 };
 
 extern TApplication* Application;
+
+} // namespace nerilo

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+namespace nerilo {
+
 TButton::TButton(TComponent* owner)
     : QPushButton(nullptr)
     , TControl(*this, owner) {
@@ -25,3 +27,5 @@ void TButton::Click() {
     if (FOnClick)
         FOnClick(this);
 }
+
+} // namespace nerilo

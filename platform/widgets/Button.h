@@ -10,6 +10,8 @@
 
 #include <QPushButton>
 
+namespace nerilo {
+
 class TButton : public QPushButton, public TControl {
 public:
     explicit TButton(TComponent* owner);
@@ -26,3 +28,5 @@ public:
 private:
     TNotifyEvent FOnClick;
 };
+
+} // namespace nerilo

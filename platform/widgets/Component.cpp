@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace nerilo {
+
 TComponent::TComponent(TComponent* owner)
     : FOwner(owner) {
     if (FOwner)
@@ -30,3 +32,5 @@ void TComponent::RemoveComponent(TComponent* component) {
     if (it != FComponents.end())
         FComponents.erase(it);
 }
+
+} // namespace nerilo

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace nerilo {
+
 class TComponent;
 
 // A change or click notification; the sender is the component that fired it.
@@ -49,3 +51,5 @@ private:
     QString FName;
     bool FLoading = false;
 };
+
+} // namespace nerilo

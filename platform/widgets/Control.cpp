@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace nerilo {
+
 int TextHeight(const QFont& font) {
     return QFontMetrics(font).height();
 }
@@ -308,3 +310,5 @@ void TControl::PostMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lPa
 }
 
 void TControl::Dispatch(TMessage& /*message*/) {}
+
+} // namespace nerilo

@@ -26,6 +26,8 @@
 class QFont;
 class QWidget;
 
+namespace nerilo {
+
 // The modifier keys held during a key or mouse event.
 using TShiftState = Qt::KeyboardModifiers;
 
@@ -152,3 +154,5 @@ private:
     int FTabOrder = -1;
     std::unique_ptr<TEventWatch> FEventWatch;
 };
+
+} // namespace nerilo

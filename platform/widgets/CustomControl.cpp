@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace nerilo {
+
 namespace {
 
 int KeyState(const QMouseEvent& event) {
@@ -150,3 +152,5 @@ void TCustomControl::RaiseAfterDelivery(std::exception_ptr held) {
         std::rethrow_exception(held);
     Application->AfterDelivery([held] { std::rethrow_exception(held); });
 }
+
+} // namespace nerilo

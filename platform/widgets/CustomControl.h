@@ -28,6 +28,8 @@
 #include <exception>
 #include <functional>
 
+namespace nerilo {
+
 constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
@@ -101,3 +103,5 @@ private:
     TCanvas FCanvas{FPicture};
     TColor FColor = clBtnFace;
 };
+
+} // namespace nerilo

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QPalette>
 
+namespace nerilo {
+
 namespace {
 
 bool IsArrowOrEnter(int key) {
@@ -148,3 +150,5 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     const bool swallowed = key == 0;
     return swallowed;
 }
+
+} // namespace nerilo

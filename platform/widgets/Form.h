@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+namespace nerilo {
+
 // fsStayOnTop keeps the window above the windows of other programs.
 enum TFormStyle { fsNormal, fsStayOnTop };
 // poDesigned: the window appears where Left and Top put it. poDefaultPosOnly: the window
@@ -131,3 +133,5 @@ private:
     std::map<int, QWidget*> FTabOrder;
     std::vector<TComponent*> FReading;
 };
+
+} // namespace nerilo

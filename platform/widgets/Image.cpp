@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+namespace nerilo {
+
 TImage::TImage(TComponent* owner)
     : QWidget(nullptr)
     , TControl(*this, owner)
@@ -188,3 +190,5 @@ QImage* TImage::WritableDevice(QPainter& painter) {
         return nullptr;
     return image;
 }
+
+} // namespace nerilo

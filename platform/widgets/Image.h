@@ -23,6 +23,9 @@
 #include <memory>
 
 class QPainter;
+
+namespace nerilo {
+
 #if NERILO_X11_RENDER
 class XRenderSurface;
 #endif
@@ -74,3 +77,5 @@ private:
     QImage FStretched;
     bool FStretchedIsCurrent = false;
 };
+
+} // namespace nerilo

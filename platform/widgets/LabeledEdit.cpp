@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+namespace nerilo {
+
 TBoundLabel::TBoundLabel(TLabeledEdit& edit)
     : TControl(*this, &edit)
     , FEdit(edit) {}
@@ -517,3 +519,5 @@ void TLabeledEdit::RethrowHeldException() {
     if (std::exception_ptr held = std::exchange(FHeldException, nullptr))
         std::rethrow_exception(held);
 }
+
+} // namespace nerilo

@@ -44,6 +44,9 @@
 #include <utility>
 
 class QMenu;
+
+namespace nerilo {
+
 class TLabeledEdit;
 
 // A typed character; the handler may set key to QChar() to drop it.
@@ -228,3 +231,5 @@ private:
     QMetaObject::Connection FTextChangedConnection;
     std::exception_ptr FHeldException;
 };
+
+} // namespace nerilo

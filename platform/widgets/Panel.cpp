@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace nerilo {
+
 namespace {
 
 constexpr int BevelWidth = 1;
@@ -61,3 +63,5 @@ void TPanel::mousePressEvent(QMouseEvent* event) {
 void TPanel::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
+
+} // namespace nerilo

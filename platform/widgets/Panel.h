@@ -12,6 +12,8 @@
 
 #include <QFrame>
 
+namespace nerilo {
+
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TPanel : public QFrame, public TControl {
@@ -41,3 +43,5 @@ private:
     TColor FColor = clBtnFace;
     int FBorderWidth = 0;
 };
+
+} // namespace nerilo

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStyleOption>
 
+namespace nerilo {
+
 namespace {
 
 // Positions of the images in the glyph strip.
@@ -152,3 +154,5 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
             self.FOnMouseUp(&self, button, shift, at.x(), at.y());
     });
 }
+
+} // namespace nerilo

@@ -22,6 +22,8 @@
 #include <QAbstractButton>
 #include <QImage>
 
+namespace nerilo {
+
 class TSpeedButton : public QAbstractButton, public TControl {
 public:
     explicit TSpeedButton(TComponent* owner);
@@ -66,3 +68,5 @@ private:
     TMouseMoveEvent FOnMouseMove;
     TMouseEvent FOnMouseUp;
 };
+
+} // namespace nerilo

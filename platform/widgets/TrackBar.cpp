@@ -5,6 +5,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
+namespace nerilo {
+
 namespace {
 
 // The application's style with the thumb's thickness taken from the track bar.
@@ -98,3 +100,5 @@ TRect TTrackBar::GetChannelRect() const {
         return groove;
     return {groove.Top, groove.Left, groove.Bottom, groove.Right};
 }
+
+} // namespace nerilo

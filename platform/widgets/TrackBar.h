@@ -17,11 +17,13 @@
 
 #include "platform/graphics/Rect.h"
 #include "platform/widgets/Control.h"
+#include "platform/widgets/Orientation.h"
 
 #include <QSlider>
 #include <QStyle>
 
-enum TTrackBarOrientation { trHorizontal, trVertical };
+namespace nerilo {
+
 // Where the tick marks stand: below a horizontal bar or right of a vertical one, or above it
 // or left of it.
 enum TTickMark { tmBottomRight, tmTopLeft };
@@ -63,3 +65,5 @@ private:
 
     int FThumbLength = 20;
 };
+
+} // namespace nerilo

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace nerilo {
+
 TUpDown::TUpDown(TComponent* owner)
     : QWidget(nullptr)
     , TControl(*this, owner)
@@ -104,3 +106,5 @@ void TUpDown::PlaceArrows() {
         FNextArrow->setGeometry(left, 0, width() - left, height());
     }
 }
+
+} // namespace nerilo

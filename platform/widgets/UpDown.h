@@ -11,6 +11,7 @@
 // event, under the application object. The control never takes the keyboard focus.
 
 #include "platform/widgets/Control.h"
+#include "platform/widgets/Orientation.h"
 
 #include <QWidget>
 
@@ -18,8 +19,9 @@
 
 class QToolButton;
 
+namespace nerilo {
+
 enum TUDBtnType { btNext, btPrev };
-enum TUDOrientation { udHorizontal, udVertical };
 
 using TUDClickEvent = std::function<void(TComponent* sender, TUDBtnType button)>;
 
@@ -68,3 +70,5 @@ private:
     QToolButton* FNextArrow;
     QToolButton* FPrevArrow;
 };
+
+} // namespace nerilo

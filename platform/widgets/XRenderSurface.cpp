@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace nerilo {
+
 namespace {
 
 // Replies of xcb are malloc'd by the library.
@@ -206,3 +208,5 @@ std::uint32_t XRenderSurface::WindowFormat(std::uint32_t window) {
     FKnownWindowFormat = format;
     return format;
 }
+
+} // namespace nerilo

@@ -19,6 +19,8 @@
 
 struct xcb_connection_t;
 
+namespace nerilo {
+
 class XRenderSurface {
 public:
     // A surface for the windows of the running application, or nullptr when it does not run on
@@ -61,3 +63,5 @@ private:
     std::uint32_t FKnownWindow = 0;
     std::uint32_t FKnownWindowFormat = 0;
 };
+
+} // namespace nerilo

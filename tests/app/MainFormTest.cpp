@@ -35,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 const QString ShippedTexture = QStringLiteral(NERILO_SOURCE_DIR "/res/t128_1.bmp");

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 // The standard 16-colour palette, as red, green, blue.

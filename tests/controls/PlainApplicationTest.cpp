@@ -21,6 +21,8 @@
 
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 class PlainApplication : public testing::Test {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nerilo;
+
 namespace {
 
 TEST(PopupForm, ShowsWithoutFrameExactlyWhereItIsPut) {

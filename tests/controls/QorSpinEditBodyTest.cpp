@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 using Texts = std::vector<QString>;

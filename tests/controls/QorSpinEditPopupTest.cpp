@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 // The popup a spin edit owns: a window of its own, found among the top-level widgets.

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 using Events = std::vector<std::string>;

@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+using namespace nerilo;
+
 namespace {
 
 constexpr int Ratio = 2;

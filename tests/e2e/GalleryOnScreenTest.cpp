@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+using namespace nerilo;
+
 namespace {
 
 constexpr int TimeoutMs = 30000;

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+using namespace nerilo;
+
 int main(int argc, char** argv) {
     if (argc != 8) {
         std::fprintf(stderr, "usage: nerilo-image-probe PW PH CW CH STRETCH SCALE GRAB_FILE\n");

@@ -20,6 +20,8 @@
 
 #include <cstdio>
 
+using namespace nerilo;
+
 namespace {
 
 constexpr int PopupWidth = 150;

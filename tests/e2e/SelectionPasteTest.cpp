@@ -20,6 +20,8 @@
 
 #include <cstdio>
 
+using namespace nerilo;
+
 namespace {
 
 class ProbeEdit : public TLabeledEdit {

@@ -1,5 +1,6 @@
 # Installs the library's part of the build (the Development component) into a scratch prefix,
-# copies the example to a scratch folder, configures and builds it there with the prefix as
+# checks that its headers declare nothing outside the library's namespace, copies the example to
+# a scratch folder, configures and builds it there with the prefix as
 # CMAKE_PREFIX_PATH, and runs it once offscreen.
 #   cmake -D NERILO_BUILD_DIR=... -D NERILO_EXAMPLES_DIR=... -D NERILO_GENERATOR=...
 #         -D NERILO_CXX_COMPILER=... -P BuildExample.cmake
@@ -32,6 +33,11 @@ foreach(file include/nerilo/controls/QorSpinEdit.h include/nerilo/platform/widge
     message(FATAL_ERROR "The install has no ${file}")
   endif()
 endforeach()
+
+# A program's own Random, Sleep or Exception must not clash with the library's.
+find_program(python3 NAMES python3 REQUIRED)
+run_step("Looking for names outside the namespace" "${python3}"
+         "${CMAKE_CURRENT_LIST_DIR}/global_names.py" "${prefix}/include/nerilo")
 
 file(COPY "${NERILO_EXAMPLES_DIR}/" DESTINATION "${scratch}/source")
 run_step("Configuring the example" ${CMAKE_COMMAND} -S "${scratch}/source" -B "${scratch}/build"

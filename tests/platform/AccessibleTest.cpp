@@ -22,6 +22,8 @@
 
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 struct ValueEvent {

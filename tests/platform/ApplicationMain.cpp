@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nerilo;
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))

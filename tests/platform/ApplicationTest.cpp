@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+using namespace nerilo;
+
 namespace {
 
 // An object whose handler of a user event throws what it is given.

@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 // The fields of a Windows bitmap file that hostile files play with; the rest is filled in.

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <map>
 
+using namespace nerilo;
+
 namespace {
 
 const QString SuiteFolder = QStringLiteral(NERILO_SHARED_DIR "/bmpsuite");

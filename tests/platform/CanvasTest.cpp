@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 constexpr TColor Red = RGBToColor(0xFF, 0, 0);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 std::vector<std::string> destroyed;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nerilo;
+
 namespace {
 
 // A panel with a child panel at (10, 10), both shown.

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace nerilo {
+
 struct ShownBox {
     bool shown = false;
     QString caption;
@@ -47,3 +49,5 @@ inline void AnswerNextBox(ShownBox& seen) {
     });
     poll->start(10);
 }
+
+} // namespace nerilo

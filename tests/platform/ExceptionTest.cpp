@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nerilo;
+
 TEST(CheckedCast, GivesTheObjectAsTheAskedClassOrRaisesNamingBothClasses) {
     TForm form(nullptr);
     TComponent* const component = &form;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 std::string KeyName(int key) {

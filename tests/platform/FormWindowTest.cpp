@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 // A form whose window parameters a test chooses.

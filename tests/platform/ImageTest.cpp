@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nerilo;
+
 namespace {
 
 // A picture whose every pixel has a colour of its own.

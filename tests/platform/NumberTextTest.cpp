@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace nerilo;
+
 namespace {
 
 // Sets the decimal separator for one test and puts the previous one back.

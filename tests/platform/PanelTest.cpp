@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace nerilo;
+
 namespace {
 
 struct ClientCase {

@@ -4,6 +4,8 @@
 
 #include <array>
 
+using namespace nerilo;
+
 TEST(Random, ReplaysTheSameSequenceFromAZeroState) {
     // The first three draws of a fresh process, in the ranges a ripple drop uses.
     RandSeed = 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nerilo;
+
 namespace {
 
 constexpr QRgb Olive = 0xFF808000;

@@ -11,10 +11,15 @@
 #include <ostream>
 #include <string>
 
+using namespace nerilo;
+
+// Beside TRect, where GoogleTest's printer finds it.
+namespace nerilo {
 void PrintTo(const TRect& rect, std::ostream* out) {
     *out << "(" << rect.Left << ", " << rect.Top << ", " << rect.Right << ", " << rect.Bottom
          << ")";
 }
+} // namespace nerilo
 
 namespace {
 

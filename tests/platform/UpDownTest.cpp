@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 using Log = std::vector<std::string>;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 std::int8_t& Cell(THeightGrid& grid, int x, int y) {

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 constexpr int ExitFailed = 1;

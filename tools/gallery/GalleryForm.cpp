@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+namespace nerilo {
+
 using namespace GalleryLayout;
 
 TGalleryForm* GalleryForm = nullptr;
@@ -152,3 +154,5 @@ void TGalleryForm::EditChange(TComponent* sender) {
     const QString text = edit ? edit->Text() : QString();
     lbChange->setText(QStringLiteral("OnChange: %1, text \"%2\"").arg(sender->Name(), text));
 }
+
+} // namespace nerilo

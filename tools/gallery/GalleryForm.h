@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace nerilo {
+
 // The layout, in client coordinates: cell (column, row) of the grid holds an edit of EditWidth x
 // EditHeight at EditLeft(column), EditTop(row), its caption above it; the change line runs under
 // the last row.
@@ -74,3 +76,5 @@ private:
 };
 
 extern TGalleryForm* GalleryForm;
+
+} // namespace nerilo

@@ -3,6 +3,8 @@
 #include "platform/widgets/Application.h"
 #include "tools/gallery/GalleryForm.h"
 
+using namespace nerilo;
+
 int main(int, char** argv) {
     // The gallery takes no arguments: Qt gets only the program's name.
     int argumentCount = 1;

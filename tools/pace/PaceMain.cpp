@@ -44,6 +44,8 @@
 #include <memory>
 #include <vector>
 
+using namespace nerilo;
+
 namespace {
 
 constexpr int Side = 128;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+using namespace nerilo;
+
 namespace {
 
 class Gallery : public testing::Test {
