@@ -1,20 +1,28 @@
 // The program as installed: `cmake --install` into a scratch prefix, the entry and metadata
 // through their validators, the program started from its desktop entry by a launcher, and the
-// Debian package cpack makes.
+// Debian package cpack makes. Qt's own Designer over the installed plugin, read as a screen
+// reader reads it.
 
 #include "tests/e2e/Desktop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -212,4 +220,102 @@ TEST(Package, NamesTheLibrariesItsProgramsLinkAndInstallsUnderUsr) {
     EXPECT_EQ(EntryValue(entry, QStringLiteral("Path")), "/usr/share/nerilo");
     EXPECT_EQ(EntryValue(entry, QStringLiteral("Exec")), "/usr/bin/nerilo");
     EXPECT_TRUE(QFileInfo(output.filePath("root/usr/share/nerilo/t128_1.bmp")).isFile());
+    // The library, its headers and the Designer plugin are for developers, not in the package.
+    EXPECT_FALSE(QFileInfo::exists(output.filePath("root/usr/include")));
+    EXPECT_FALSE(QFileInfo::exists(output.filePath("root/usr/lib")));
 }
+
+#ifdef NERILO_DESIGNER_PLUGIN_DIR
+
+namespace {
+
+constexpr int DesignerTimeoutMs = 120000;
+
+// Rows of the report's table under key, each a pair of texts.
+std::vector<std::pair<QString, QString>> Rows(const QJsonObject& report, const QString& key) {
+    std::vector<std::pair<QString, QString>> rows;
+    for (const QJsonValue& row : report.value(key).toArray())
+        rows.emplace_back(row.toArray().at(0).toString(), row.toArray().at(1).toString());
+    return rows;
+}
+
+} // namespace
+
+// Designer, from Qt's own binaries, with only the plugin of the scratch prefix on its plugin
+// path, opening the Designer tests' form; designer_reader.py clicks the spin edit in the
+// object inspector and reports the widget box, the inspector and the property editor.
+TEST(InstalledDesignerPlugin, DesignerShowsTheSpinEditAndItsPropertiesFromTheForm) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString prefix = scratch.filePath(QStringLiteral("prefix"));
+    const CommandResult installed = RunTool(QStringLiteral(NERILO_CMAKE_COMMAND),
+                                            {"--install", QStringLiteral(NERILO_BUILD_DIR),
+                                             "--prefix", prefix, "--component", "Development"});
+    ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString();
+    const QString pluginDir = QDir(prefix).filePath(QStringLiteral(NERILO_DESIGNER_PLUGIN_DIR));
+    ASSERT_TRUE(QFileInfo(pluginDir).isDir());
+    const QString designer = QLibraryInfo::path(QLibraryInfo::BinariesPath) + "/designer";
+    ASSERT_TRUE(QFileInfo(designer).isExecutable()) << designer.toStdString();
+
+    Desktop desktop(QSize(1280, 1024));
+    ASSERT_TRUE(desktop.Ready()) << desktop.Failure().toStdString();
+    QProcessEnvironment environment = desktop.Environment();
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // Designer looks in the designer folder of each plugin path.
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QFileInfo(pluginDir).absolutePath());
+    environment.insert(QStringLiteral("HOME"), scratch.filePath(QStringLiteral("home")));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    const QString reportPath = scratch.filePath(QStringLiteral("report.json"));
+    QProcess reader;
+    reader.setProcessEnvironment(environment);
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(QStringLiteral("dbus-run-session"),
+                 {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
+                  QStringLiteral(NERILO_SOURCE_DIR "/tests/e2e/designer_reader.py"), reportPath,
+                  designer, QStringLiteral(NERILO_SOURCE_DIR "/tests/designer/SpinEdit.ui"),
+                  QStringLiteral("densityEdit")});
+    if (!reader.waitForFinished(DesignerTimeoutMs)) {
+        reader.kill();
+        reader.waitForFinished();
+    }
+    QFile file(reportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the reader wrote no report";
+    const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+    ASSERT_FALSE(report.contains(QStringLiteral("error")))
+        << report.value(QStringLiteral("error")).toString().toStdString();
+
+    // The plugin's group among Qt's own in the widget box.
+    const QJsonArray groups = report.value(QStringLiteral("groups")).toArray();
+    EXPECT_TRUE(groups.contains(QStringLiteral("Display Widgets")));
+    EXPECT_TRUE(groups.contains(QStringLiteral("Nerilo")));
+
+    const auto objects = Rows(report, QStringLiteral("objects"));
+    EXPECT_NE(
+        std::find(objects.begin(), objects.end(),
+                  std::pair(QStringLiteral("densityEdit"), QStringLiteral("nerilo::TQorSpinEdit"))),
+        objects.end());
+
+    // The form's values in the property editor, read from the spin edit the plugin made;
+    // without the plugin Designer would show a plain line edit with none of them.
+    const auto properties = Rows(report, QStringLiteral("properties"));
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"nerilo::TQorSpinEdit", ""},
+        {"Precision", "1"},
+        {"ValueUnit", "cm"},
+        {"MinValue", "-5.000000"},
+        {"MaxValue", "20.000000"},
+        {"Value", "7.500000"},
+        {"TrackBarWidth", "220"},
+        {"TrackBarOrientation", "trVertical"},
+        {"UpDownOrientation", "udHorizontal"},
+        {"GaugeHeight", "8"},
+        {"GaugeEndColor", "65280"},
+        {"text", "7.5 cm"},
+    };
+    for (const auto& row : expected)
+        EXPECT_NE(std::find(properties.begin(), properties.end(), row), properties.end())
+            << row.first.toStdString() << " = " << row.second.toStdString();
+}
+
+#endif
