@@ -19,16 +19,16 @@ namespace {
 
 constexpr std::uint32_t PassPauseMs = 5;
 
+} // namespace
+
 // Eleven pixels high, as the layout was designed for; DejaVu Sans comes with every Debian
 // desktop (fontconfig depends on it), so the layout looks the same wherever the program runs.
-QFont FormFont() {
+QFont MainFormFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
-
-} // namespace
 
 TForm1::TForm1(TComponent* owner)
     : TForm(owner) {
@@ -39,7 +39,7 @@ TForm1::TForm1(TComponent* owner)
         SetClientWidth(597);
         SetClientHeight(514);
         SetColor(clBtnFace);
-        setFont(FormFont());
+        setFont(MainFormFont());
         SetKeyPreview(true);
         SetOnKeyDown([this](TComponent* sender, int& key, TShiftState shift) {
             FormKeyDown(sender, key, shift);

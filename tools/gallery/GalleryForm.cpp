@@ -1,24 +1,12 @@
 #include "tools/gallery/GalleryForm.h"
 
-#include <QFont>
+#include "app/MainForm.h"
 
 namespace nerilo {
 
 using namespace GalleryLayout;
 
 TGalleryForm* GalleryForm = nullptr;
-
-namespace {
-
-// The main program's font, so that an edit here is laid out as the "Density" box is.
-QFont FormFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-} // namespace
 
 TGalleryForm::TGalleryForm(TComponent* owner)
     : TForm(owner) {
@@ -29,7 +17,8 @@ TGalleryForm::TGalleryForm(TComponent* owner)
         SetTop(160);
         SetCaption(QStringLiteral("Nerilo spin edit gallery"));
         SetColor(clBtnFace);
-        setFont(FormFont());
+        // The main program's font, so that an edit here is laid out as the "Density" box is.
+        setFont(MainFormFont());
 
         seUnit = AddEdit(QStringLiteral("seUnit"), QStringLiteral("Unit \"cm\""));
         seUnit->SetValueUnit(QStringLiteral("cm"));
