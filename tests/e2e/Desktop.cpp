@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -114,6 +115,33 @@ QImage Desktop::Screenshot(const QString& window) const {
     if (dump.exitCode != 0)
         return {};
     return ReadXwd(dump.output);
+}
+
+QList<qulonglong> Desktop::RootWindows(const char* property) const {
+    const QString output = QString::fromLatin1(
+        Run(QStringLiteral("xprop"), {"-root", QString::fromLatin1(property)}).output);
+    QList<qulonglong> windows;
+    QRegularExpressionMatchIterator ids =
+        QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(output);
+    while (ids.hasNext())
+        windows.append(ids.next().captured(0).toULongLong(nullptr, 16));
+    return windows;
+}
+
+std::optional<qulonglong> Desktop::ActiveWindow() const {
+    const QList<qulonglong> active = RootWindows("_NET_ACTIVE_WINDOW");
+    if (active.size() != 1)
+        return std::nullopt;
+    return active.front();
+}
+
+QString Desktop::WindowInfo(const QString& window, const QString& field) const {
+    const QString info =
+        QString::fromLatin1(Run(QStringLiteral("xwininfo"), {"-id", window}).output);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::escape(field) + QStringLiteral(":\\s+(\\S+)"))
+            .match(info);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 Program::Program(const Desktop& desktop, bool withTexture) {

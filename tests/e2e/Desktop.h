@@ -4,6 +4,7 @@
 // through xwd. Everything waits for conditions with a deadline, never for a fixed time alone.
 
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 // Polls condition until it holds or timeoutMs passes; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs = 50);
@@ -43,6 +45,13 @@ public:
     QStringList VisibleWindows(const QString& namePattern) const;
     // A screenshot of one window's client area; null when it could not be taken.
     QImage Screenshot(const QString& window) const;
+
+    // A window property of the root window (_NET_CLIENT_LIST, ...), as the window ids it lists.
+    QList<qulonglong> RootWindows(const char* property) const;
+    // The window manager's active window, when it names exactly one.
+    std::optional<qulonglong> ActiveWindow() const;
+    // One field of xwininfo's report on a window ("Map State", "Width", ...); empty if absent.
+    QString WindowInfo(const QString& window, const QString& field) const;
 
 private:
     QTemporaryDir FRuntime;

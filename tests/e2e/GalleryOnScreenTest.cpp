@@ -241,38 +241,12 @@ protected:
         return reported;
     }
 
-    // A window property of the root window, as the window ids it lists.
-    QList<qulonglong> RootWindows(const char* property) const {
-        const QString output = QString::fromLatin1(
-            desktop.Run(QStringLiteral("xprop"), {"-root", QString::fromLatin1(property)}).output);
-        QList<qulonglong> windows;
-        QRegularExpressionMatchIterator ids =
-            QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(output);
-        while (ids.hasNext())
-            windows.append(ids.next().captured(0).toULongLong(nullptr, 16));
-        return windows;
-    }
-    std::optional<qulonglong> ActiveWindow() const {
-        const QList<qulonglong> active = RootWindows("_NET_ACTIVE_WINDOW");
-        if (active.size() != 1)
-            return std::nullopt;
-        return active.front();
-    }
     qulonglong GalleryWindow() const { return window.toULongLong(nullptr, 0); }
 
-    // One field of xwininfo's report on a window.
-    QString WindowInfo(const QString& id, const QString& field) const {
-        const QString info =
-            QString::fromLatin1(desktop.Run(QStringLiteral("xwininfo"), {"-id", id}).output);
-        const QRegularExpressionMatch match =
-            QRegularExpression(QRegularExpression::escape(field) + QStringLiteral(":\\s+(\\S+)"))
-                .match(info);
-        return match.hasMatch() ? match.captured(1) : QString();
-    }
     // The client area's top-left corner on the screen.
     QPoint ClientOrigin() const {
-        return QPoint(WindowInfo(window, QStringLiteral("Absolute upper-left X")).toInt(),
-                      WindowInfo(window, QStringLiteral("Absolute upper-left Y")).toInt());
+        return QPoint(desktop.WindowInfo(window, QStringLiteral("Absolute upper-left X")).toInt(),
+                      desktop.WindowInfo(window, QStringLiteral("Absolute upper-left Y")).toInt());
     }
 
     // The one popup window on the screen: mapped, outside the window manager's care, and
@@ -301,10 +275,10 @@ protected:
         return found;
     }
     QRect ScreenRect(const QString& id) const {
-        return QRect(WindowInfo(id, QStringLiteral("Absolute upper-left X")).toInt(),
-                     WindowInfo(id, QStringLiteral("Absolute upper-left Y")).toInt(),
-                     WindowInfo(id, QStringLiteral("Width")).toInt(),
-                     WindowInfo(id, QStringLiteral("Height")).toInt());
+        return QRect(desktop.WindowInfo(id, QStringLiteral("Absolute upper-left X")).toInt(),
+                     desktop.WindowInfo(id, QStringLiteral("Absolute upper-left Y")).toInt(),
+                     desktop.WindowInfo(id, QStringLiteral("Width")).toInt(),
+                     desktop.WindowInfo(id, QStringLiteral("Height")).toInt());
     }
     // Whether a window is a child of the root window itself, with no frame around it.
     bool Unframed(const QString& id) const {
@@ -314,7 +288,7 @@ protected:
             QStringLiteral("Parent window id: 0x[0-9a-f]+ \\(the root window\\)")));
     }
     bool ListedByTheWindowManager(const QString& id) const {
-        return RootWindows("_NET_CLIENT_LIST").contains(id.toULongLong(nullptr, 0));
+        return desktop.RootWindows("_NET_CLIENT_LIST").contains(id.toULongLong(nullptr, 0));
     }
 
     // The thumb's middle on the screen, once the popup shows one (and one other than other):
@@ -388,7 +362,7 @@ bool IsWithOneMore(const QString& text, const QString& other, QChar added) {
 }
 
 TEST_F(GalleryOnScreen, DropButtonDragSetsTheValueWhileTheGalleryKeepsTheFocus) {
-    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == GalleryWindow(); }, TimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return desktop.ActiveWindow() == GalleryWindow(); }, TimeoutMs));
     const QRect button = DropButtonRect(DropDownCell);
     EXPECT_TRUE(ShowsGlyph(Shot(), button, DropDownGlyph));
     const QPoint origin = ClientOrigin();
@@ -406,7 +380,7 @@ TEST_F(GalleryOnScreen, DropButtonDragSetsTheValueWhileTheGalleryKeepsTheFocus) 
     EXPECT_TRUE(Unframed(*popup));
     EXPECT_FALSE(ListedByTheWindowManager(*popup));
     EXPECT_TRUE(ListedByTheWindowManager(window));
-    EXPECT_EQ(ActiveWindow(), GalleryWindow());
+    EXPECT_EQ(desktop.ActiveWindow(), GalleryWindow());
     const std::optional<int> thumb = ThumbOnScreen(*popup, false);
     ASSERT_TRUE(thumb) << "no thumb on the popup";
     EXPECT_EQ(*thumb, pressOnScreen.x() + 1);
@@ -423,7 +397,7 @@ TEST_F(GalleryOnScreen, DropButtonDragSetsTheValueWhileTheGalleryKeepsTheFocus) 
     // Near the pointer rather than under it: the drag maps the pointer onto the channel counted
     // from the popup's corner, not quite the range the thumb's middle moves along.
     EXPECT_NEAR(*moved, pressOnScreen.x() + 30, 5);
-    EXPECT_EQ(ActiveWindow(), GalleryWindow());
+    EXPECT_EQ(desktop.ActiveWindow(), GalleryWindow());
     EXPECT_EQ(SelectedPixels(DropDownCell), 0) << "text selected while the popup shows";
 
     // A key typed during the drag lands in the spin edit, at its caret.
@@ -431,7 +405,7 @@ TEST_F(GalleryOnScreen, DropButtonDragSetsTheValueWhileTheGalleryKeepsTheFocus) 
     const std::optional<QString> typed = WaitForReport(QStringLiteral("seDropDown"), dragged);
     ASSERT_TRUE(typed) << "the key did not reach the spin edit";
     EXPECT_TRUE(IsWithOneMore(*typed, *dragged, '5')) << typed->toStdString();
-    EXPECT_EQ(ActiveWindow(), GalleryWindow());
+    EXPECT_EQ(desktop.ActiveWindow(), GalleryWindow());
 
     MoveTo(press + QPoint(50, 0));
     const std::optional<QString> further = WaitForReport(QStringLiteral("seDropDown"), typed);
@@ -441,17 +415,17 @@ TEST_F(GalleryOnScreen, DropButtonDragSetsTheValueWhileTheGalleryKeepsTheFocus) 
 
     // The release hides the popup and selects the text; the value stays.
     Xdotool({"mouseup", "1"});
-    EXPECT_TRUE(
-        WaitUntil([&] { return WindowInfo(*popup, QStringLiteral("Map State")) == "IsUnMapped"; },
-                  TimeoutMs));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return desktop.WindowInfo(*popup, QStringLiteral("Map State")) == "IsUnMapped"; },
+        TimeoutMs));
     EXPECT_TRUE(WaitUntil([&] { return SelectedPixels(DropDownCell) > 100; }, TimeoutMs))
         << "the text is not selected after the release";
     EXPECT_EQ(ReportedText(Shot(), QStringLiteral("seDropDown")), further);
-    EXPECT_EQ(ActiveWindow(), GalleryWindow());
+    EXPECT_EQ(desktop.ActiveWindow(), GalleryWindow());
 }
 
 TEST_F(GalleryOnScreen, VerticalPopupOpensRightOfTheButtonLevelWithThePointer) {
-    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == GalleryWindow(); }, TimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return desktop.ActiveWindow() == GalleryWindow(); }, TimeoutMs));
     const QRect button = DropButtonRect(DropLeftCell);
     EXPECT_TRUE(ShowsGlyph(Shot(), button, DropLeftGlyph));
     const QPoint origin = ClientOrigin();
@@ -477,8 +451,8 @@ TEST_F(GalleryOnScreen, VerticalPopupOpensRightOfTheButtonLevelWithThePointer) {
     ASSERT_TRUE(dragged);
     EXPECT_GT(dragged->toDouble(), 60.0);
     Xdotool({"mouseup", "1"});
-    EXPECT_TRUE(
-        WaitUntil([&] { return WindowInfo(*popup, QStringLiteral("Map State")) == "IsUnMapped"; },
-                  TimeoutMs));
-    EXPECT_EQ(ActiveWindow(), GalleryWindow());
+    EXPECT_TRUE(WaitUntil(
+        [&] { return desktop.WindowInfo(*popup, QStringLiteral("Map State")) == "IsUnMapped"; },
+        TimeoutMs));
+    EXPECT_EQ(desktop.ActiveWindow(), GalleryWindow());
 }

@@ -5,7 +5,6 @@
 #include "tests/e2e/Desktop.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,34 +51,6 @@ protected:
         desktop.Run(QStringLiteral("xdotool"), arguments);
     }
 
-    // A window property of the root window, as the window ids it lists.
-    QList<qulonglong> RootWindows(const char* property) const {
-        const QString output = QString::fromLatin1(
-            desktop.Run(QStringLiteral("xprop"), {"-root", QString::fromLatin1(property)}).output);
-        QList<qulonglong> windows;
-        QRegularExpressionMatchIterator ids =
-            QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(output);
-        while (ids.hasNext())
-            windows.append(ids.next().captured(0).toULongLong(nullptr, 16));
-        return windows;
-    }
-    std::optional<qulonglong> ActiveWindow() const {
-        const QList<qulonglong> active = RootWindows("_NET_ACTIVE_WINDOW");
-        if (active.size() != 1)
-            return std::nullopt;
-        return active.front();
-    }
-
-    // One field of xwininfo's report on a window.
-    QString WindowInfo(const QString& window, const QString& field) const {
-        const QString info =
-            QString::fromLatin1(desktop.Run(QStringLiteral("xwininfo"), {"-id", window}).output);
-        const QRegularExpressionMatch match =
-            QRegularExpression(QRegularExpression::escape(field) + QStringLiteral(":\\s+(\\S+)"))
-                .match(info);
-        return match.hasMatch() ? match.captured(1) : QString();
-    }
-
     Desktop desktop;
     QTemporaryDir scratch;
     QString logFile;
@@ -94,25 +65,29 @@ TEST_F(PopupOnScreen, ShowsUnderThePointerUnmanagedAndLeavesTheOpenerActive) {
     const qulonglong opener = (*ready)[1].toULongLong(nullptr, 16);
     const int pressX = (*ready)[2].toInt();
     const int pressY = (*ready)[3].toInt();
-    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == opener; }, TimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return desktop.ActiveWindow() == opener; }, TimeoutMs));
 
     Xdotool({"mousemove", QString::number(pressX), QString::number(pressY), "mousedown", "1"});
     const std::optional<QStringList> shown = WaitForLine(QStringLiteral("shown "));
     ASSERT_TRUE(shown) << "no popup after the press";
     const QString popup = (*shown)[1];
     ASSERT_TRUE(WaitUntil(
-        [&] { return WindowInfo(popup, QStringLiteral("Map State")) == "IsViewable"; }, TimeoutMs));
+        [&] { return desktop.WindowInfo(popup, QStringLiteral("Map State")) == "IsViewable"; },
+        TimeoutMs));
 
     // Exactly where it was put, the press point at (20, 10) of it, with no frame around it.
-    EXPECT_EQ(WindowInfo(popup, QStringLiteral("Absolute upper-left X")).toInt(), pressX - 20);
-    EXPECT_EQ(WindowInfo(popup, QStringLiteral("Absolute upper-left Y")).toInt(), pressY - 10);
-    EXPECT_EQ(WindowInfo(popup, QStringLiteral("Width")).toInt(), 150);
-    EXPECT_EQ(WindowInfo(popup, QStringLiteral("Height")).toInt(), 35);
-    EXPECT_EQ(WindowInfo(popup, QStringLiteral("Override Redirect State")).toStdString(), "yes");
-    EXPECT_FALSE(RootWindows("_NET_CLIENT_LIST").contains(popup.toULongLong(nullptr, 16)))
+    EXPECT_EQ(desktop.WindowInfo(popup, QStringLiteral("Absolute upper-left X")).toInt(),
+              pressX - 20);
+    EXPECT_EQ(desktop.WindowInfo(popup, QStringLiteral("Absolute upper-left Y")).toInt(),
+              pressY - 10);
+    EXPECT_EQ(desktop.WindowInfo(popup, QStringLiteral("Width")).toInt(), 150);
+    EXPECT_EQ(desktop.WindowInfo(popup, QStringLiteral("Height")).toInt(), 35);
+    EXPECT_EQ(desktop.WindowInfo(popup, QStringLiteral("Override Redirect State")).toStdString(),
+              "yes");
+    EXPECT_FALSE(desktop.RootWindows("_NET_CLIENT_LIST").contains(popup.toULongLong(nullptr, 16)))
         << "the window manager lists the popup";
-    EXPECT_TRUE(RootWindows("_NET_CLIENT_LIST").contains(opener));
-    EXPECT_EQ(ActiveWindow(), opener);
+    EXPECT_TRUE(desktop.RootWindows("_NET_CLIENT_LIST").contains(opener));
+    EXPECT_EQ(desktop.ActiveWindow(), opener);
 
     // A key typed while it shows lands in the opener's focused edit.
     Xdotool({"type", "a"});
@@ -130,6 +105,7 @@ TEST_F(PopupOnScreen, ShowsUnderThePointerUnmanagedAndLeavesTheOpenerActive) {
     Xdotool({"mouseup", "1"});
     EXPECT_TRUE(WaitForLine(QStringLiteral("up ")));
     EXPECT_TRUE(WaitUntil(
-        [&] { return WindowInfo(popup, QStringLiteral("Map State")) == "IsUnMapped"; }, TimeoutMs));
-    EXPECT_EQ(ActiveWindow(), opener);
+        [&] { return desktop.WindowInfo(popup, QStringLiteral("Map State")) == "IsUnMapped"; },
+        TimeoutMs));
+    EXPECT_EQ(desktop.ActiveWindow(), opener);
 }
