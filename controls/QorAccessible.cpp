@@ -78,7 +78,9 @@ public:
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        state.pressed = static_cast<TSpeedButton*>(widget())->isDown();
+        // Down holds while the popup shows; Qt's own press ends once the drag leaves the button.
+        const auto* button = static_cast<TSpeedButton*>(widget());
+        state.pressed = button->isDown() || button->Down();
         state.hasPopup = true;
         return state;
     }

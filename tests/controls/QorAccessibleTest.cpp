@@ -203,6 +203,31 @@ TEST_F(QorAccessible, ArrowsAndDropButtonAreNamedButtons) {
     EXPECT_FALSE(button->state().invisible);
 }
 
+// The drop button stays down while its popup shows, wherever the drag takes the pointer, and
+// looks it; a screen reader hears it pressed as long.
+TEST_F(QorAccessible, DropButtonReadsPressedWhileItsPopupShows) {
+    se->SetTrackBarEnabled(true);
+    window.setGeometry(200, 150, 320, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* drop = FindControl<TSpeedButton>(*se);
+    ASSERT_NE(drop, nullptr);
+    QAccessibleInterface* button = Of(drop);
+    const QPoint middle = drop->mapTo(&window, drop->rect().center());
+    const QPoint alongTheTrack = middle + QPoint(30, 0);
+
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, middle);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button->state().pressed);
+    QTest::mouseMove(window.windowHandle(), alongTheTrack);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(drop->Down()) << "the popup is not up";
+    EXPECT_TRUE(button->state().pressed) << "off the button, the press no longer reads";
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, alongTheTrack);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button->state().pressed);
+}
+
 TEST_F(QorAccessible, PopupAndItsTrackBarAreNamedAsTheSpinEdit) {
     TPopupForm popup(se);
     auto* bar = new TTrackBar(&popup);

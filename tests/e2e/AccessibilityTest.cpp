@@ -1,6 +1,7 @@
-// The real program as a screen reader hears it: a private session bus with the desktop's
-// accessibility bus, read by an AT-SPI client (accessibility_reader.py), which also steps the
-// density box and records the value-changed events that follow.
+// The real program and the gallery as a screen reader hears them: a private session bus with
+// the desktop's accessibility bus, read by an AT-SPI client (accessibility_reader.py), which
+// also sends input (steps of the density box; a held press, a drag and the release on each of
+// the gallery's drop buttons) and records the value-changed events that follow.
 
 #include "tests/e2e/Desktop.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -37,7 +39,52 @@ bool IsUnder(const QJsonArray& path, const QJsonArray& ancestor) {
     return true;
 }
 
-class Accessibility : public testing::Test {
+// The tree the reader walked, from the report or from one of its steps.
+std::vector<Node> TreeOf(const QJsonObject& holder) {
+    std::vector<Node> tree;
+    for (const QJsonValue& value : holder.value(QStringLiteral("tree")).toArray()) {
+        const QJsonObject object = value.toObject();
+        tree.push_back({object.value(QStringLiteral("role")).toString(),
+                        object.value(QStringLiteral("name")).toString(),
+                        object.value(QStringLiteral("path")).toArray(), object});
+    }
+    return tree;
+}
+
+// The one node of that role and name in tree (under ancestor, when given).
+std::optional<Node> FindIn(const std::vector<Node>& tree, const QString& role, const QString& name,
+                           const std::optional<Node>& ancestor) {
+    std::optional<Node> found;
+    for (const Node& node : tree)
+        if (node.role == role && node.name == name &&
+            (!ancestor || IsUnder(node.path, ancestor->path))) {
+            if (found)
+                return std::nullopt;
+            found = node;
+        }
+    return found;
+}
+
+bool Showing(const Node& node) {
+    return node.object.value(QStringLiteral("showing")).toBool();
+}
+
+bool HasState(const Node& node, const char* state) {
+    return node.object.value(QStringLiteral("states"))
+        .toArray()
+        .contains(QJsonValue(QString::fromLatin1(state)));
+}
+
+// The programs the reader starts.
+struct MainProgram {
+    static constexpr const char* Executable = NERILO_PROGRAM;
+};
+struct GalleryProgram {
+    static constexpr const char* Executable = NERILO_GALLERY;
+};
+
+// One reading of a program for the whole suite: its desktop, and the report the reader wrote.
+template <class Subject> class Reading : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         desktop = std::make_unique<Desktop>();
@@ -56,7 +103,7 @@ protected:
         reader.start(QStringLiteral("dbus-run-session"),
                      {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
                       QStringLiteral(NERILO_SOURCE_DIR "/tests/e2e/accessibility_reader.py"),
-                      reportPath, QStringLiteral(NERILO_PROGRAM)});
+                      reportPath, QString::fromUtf8(Subject::Executable)});
         if (!reader.waitForFinished(ReaderTimeoutMs)) {
             reader.kill();
             reader.waitForFinished();
@@ -75,26 +122,13 @@ protected:
         ASSERT_TRUE(report.contains(QStringLiteral("tree")))
             << "the reader saw no program: "
             << report.value(QStringLiteral("error")).toString().toStdString();
-        for (const QJsonValue& value : report.value(QStringLiteral("tree")).toArray()) {
-            const QJsonObject object = value.toObject();
-            tree.push_back({object.value(QStringLiteral("role")).toString(),
-                            object.value(QStringLiteral("name")).toString(),
-                            object.value(QStringLiteral("path")).toArray(), object});
-        }
+        tree = TreeOf(report);
     }
 
     // The one node of that role and name (under ancestor, when given).
     std::optional<Node> Find(const QString& role, const QString& name,
                              const std::optional<Node>& ancestor = std::nullopt) const {
-        std::optional<Node> found;
-        for (const Node& node : tree)
-            if (node.role == role && node.name == name &&
-                (!ancestor || IsUnder(node.path, ancestor->path))) {
-                if (found)
-                    return std::nullopt;
-                found = node;
-            }
-        return found;
+        return FindIn(tree, role, name, ancestor);
     }
 
     static QJsonObject Step(const QString& action) {
@@ -108,6 +142,9 @@ protected:
     static inline QJsonObject report;
     std::vector<Node> tree;
 };
+
+using Accessibility = Reading<MainProgram>;
+using GalleryAccessibility = Reading<GalleryProgram>;
 
 void ExpectValue(const QJsonObject& node, double current, double minimum, double maximum,
                  double step) {
@@ -161,14 +198,17 @@ TEST_F(Accessibility, DensityBoxIsASpinButtonLabelledDensityWithItsValueAndRange
     ExpectValue(gauge->object, 4, 1, 8, 1);
 }
 
-TEST_F(Accessibility, EveryShownControlHasANameOnlyGroupingsGoWithout) {
+void ExpectEveryShownControlNamed(const std::vector<Node>& tree) {
     for (const Node& node : tree) {
-        const bool showing = node.object.value(QStringLiteral("showing")).toBool();
-        if (!showing || node.role == QStringLiteral("panel"))
+        if (!Showing(node) || node.role == QStringLiteral("panel"))
             continue;
         EXPECT_FALSE(node.name.isEmpty()) << node.role.toStdString() << " without a name";
         EXPECT_NE(node.role, QStringLiteral("filler")) << node.name.toStdString();
     }
+}
+
+TEST_F(Accessibility, EveryShownControlHasANameOnlyGroupingsGoWithout) {
+    ExpectEveryShownControlNamed(tree);
 }
 
 struct StepRow {
@@ -214,5 +254,190 @@ INSTANTIATE_TEST_SUITE_P(Inputs, AccessibilityStep,
                              name.replace(u' ', u'_');
                              return name.toStdString();
                          });
+
+// --- The gallery ------------------------------------------------------------------------------
+
+TEST_F(GalleryAccessibility, WindowIsAFrameNamedByItsCaptionWithNoPopupBeforeAPress) {
+    const std::optional<Node> frame =
+        Find(QStringLiteral("frame"), QStringLiteral("Nerilo spin edit gallery"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->path.size(), 1);
+    for (const Node& node : tree) {
+        const bool otherWindow = node.path.size() == 1 && node.name != frame->name;
+        EXPECT_FALSE(otherWindow && Showing(node)) << node.name.toStdString() << " shows";
+    }
+    ExpectEveryShownControlNamed(tree);
+}
+
+// A spin edit of the gallery with a drop button, over 0..100 with Increment 1; its popup's track
+// bar runs over 1000 positions, the maximum at the top of a vertical one.
+struct PopupRow {
+    const char* name;
+    const char* caption;
+    double value;
+    bool vertical;
+};
+
+void PrintTo(const PopupRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// The track bar position that shows a value of the range 0..100.
+double PositionFor(const PopupRow& row, double value) {
+    return row.vertical ? 1000 - 10 * value : 10 * value;
+}
+
+const QString DropButtonName = QStringLiteral("Track bar");
+
+class GalleryPopup : public GalleryAccessibility, public testing::WithParamInterface<PopupRow> {
+protected:
+    QString Caption() const { return QString::fromUtf8(GetParam().caption); }
+    QJsonObject PopupStep(const char* action) const {
+        return Step(QString::fromLatin1(action) + u' ' + Caption());
+    }
+    // The spin edit, its drop button, the popup window and its track bar in a tree; the popup's
+    // are nullopt where the tree has none.
+    struct Parts {
+        std::optional<Node> spin, dropButton, popup, trackBar;
+    };
+    Parts PartsIn(const std::vector<Node>& in) const {
+        Parts parts;
+        parts.spin = FindIn(in, QStringLiteral("spin button"), Caption(), std::nullopt);
+        if (parts.spin)
+            parts.dropButton =
+                FindIn(in, QStringLiteral("push button"), DropButtonName, parts.spin);
+        parts.popup = FindIn(in, QStringLiteral("frame"), Caption(), std::nullopt);
+        if (parts.popup)
+            parts.trackBar = FindIn(in, QStringLiteral("slider"), Caption(), parts.popup);
+        return parts;
+    }
+};
+
+TEST_P(GalleryPopup, SpinEditReadsWithItsGaugeAndADropButtonNamedTrackBar) {
+    const PopupRow& row = GetParam();
+    const Parts parts = PartsIn(tree);
+    ASSERT_TRUE(parts.spin);
+    ExpectValue(parts.spin->object, row.value, 0, 100, 1);
+    EXPECT_EQ(Targets(parts.spin->object, QStringLiteral("labelled-by")),
+              QStringList(QStringLiteral("label:") + Caption()));
+    const std::optional<Node> gauge = Find(QStringLiteral("slider"), Caption(), parts.spin);
+    ASSERT_TRUE(gauge);
+    ExpectValue(gauge->object, row.value, 0, 100, 1);
+
+    ASSERT_TRUE(parts.dropButton);
+    EXPECT_TRUE(Showing(*parts.dropButton));
+    // Qt 6.4 passes no has-popup state on to the bus; the role's localized name, Qt's own, says
+    // there is one.
+    EXPECT_EQ(parts.dropButton->object.value(QStringLiteral("localized_role")).toString(),
+              QStringLiteral("button with drop down"));
+    EXPECT_FALSE(HasState(*parts.dropButton, "pressed"));
+    EXPECT_TRUE(!parts.popup || !Showing(*parts.popup)) << "a popup before the press";
+}
+
+TEST_P(GalleryPopup, HeldPressShowsThePopupWithItsTrackBarAtTheValue) {
+    const PopupRow& row = GetParam();
+    const QJsonObject press = PopupStep("press");
+    ASSERT_FALSE(press.isEmpty()) << "the reader did not press " << row.caption;
+    const std::vector<Node> shown = TreeOf(press);
+    const Parts parts = PartsIn(shown);
+    ASSERT_TRUE(parts.popup) << "no popup window in the tree";
+    EXPECT_TRUE(Showing(*parts.popup));
+    EXPECT_EQ(parts.popup->path.size(), 1) << "not a window of its own";
+    ASSERT_TRUE(parts.trackBar);
+    EXPECT_TRUE(Showing(*parts.trackBar));
+    ExpectValue(parts.trackBar->object, PositionFor(row, row.value), 0, 1000, 1);
+    ASSERT_TRUE(parts.dropButton);
+    EXPECT_TRUE(HasState(*parts.dropButton, "pressed"));
+    EXPECT_EQ(press.value(QStringLiteral("value")).toDouble(), row.value)
+        << "the press changed the value";
+    ExpectEveryShownControlNamed(shown);
+}
+
+// An event's source as "role:name in window".
+QStringList Sources(const QJsonArray& events) {
+    QStringList sources;
+    for (const QJsonValue& value : events) {
+        const QJsonObject event = value.toObject();
+        sources << event.value(QStringLiteral("role")).toString() + u':' +
+                       event.value(QStringLiteral("name")).toString() + QStringLiteral(" in ") +
+                       event.value(QStringLiteral("window")).toString();
+    }
+    return sources;
+}
+
+// The value of the last event from that source.
+std::optional<double> LastValue(const QJsonArray& events, const QString& source) {
+    const QStringList sources = Sources(events);
+    const qsizetype at = sources.lastIndexOf(source);
+    if (at < 0)
+        return std::nullopt;
+    return events[at].toObject().value(QStringLiteral("value")).toDouble();
+}
+
+// Right along a horizontal popup, up a vertical one: a higher value either way.
+TEST_P(GalleryPopup, DragAnnouncesTheNewValueOnTheSpinEditItsGaugeAndTheTrackBar) {
+    const PopupRow& row = GetParam();
+    const QJsonObject drag = PopupStep("drag");
+    ASSERT_FALSE(drag.isEmpty()) << "the reader did not drag " << row.caption;
+    const double value = drag.value(QStringLiteral("value")).toDouble();
+    EXPECT_GT(value, row.value);
+    EXPECT_EQ(drag.value(QStringLiteral("text")).toString(), QString::number(value, 'f', 2));
+
+    const QJsonArray events = drag.value(QStringLiteral("events")).toArray();
+    const QString inGallery = QStringLiteral(" in Nerilo spin edit gallery");
+    const QString inPopup = QStringLiteral(" in ") + Caption();
+    const std::optional<double> spinEvent =
+        LastValue(events, QStringLiteral("spin button:") + Caption() + inGallery);
+    const std::optional<double> gaugeEvent =
+        LastValue(events, QStringLiteral("slider:") + Caption() + inGallery);
+    const std::optional<double> trackEvent =
+        LastValue(events, QStringLiteral("slider:") + Caption() + inPopup);
+    ASSERT_TRUE(spinEvent && gaugeEvent && trackEvent) << Sources(events).join(", ").toStdString();
+    EXPECT_EQ(*spinEvent, value);
+    EXPECT_EQ(*gaugeEvent, value);
+
+    const Parts parts = PartsIn(TreeOf(drag));
+    ASSERT_TRUE(parts.popup && parts.trackBar);
+    EXPECT_TRUE(Showing(*parts.popup)) << "the popup went during the drag";
+    const double position = parts.trackBar->object.value(QStringLiteral("value"))
+                                .toObject()
+                                .value(QStringLiteral("current"))
+                                .toDouble();
+    EXPECT_EQ(*trackEvent, position);
+    // The thumb's position is the value rounded to whole positions.
+    EXPECT_NEAR(position, PositionFor(row, value), 0.5);
+    ASSERT_TRUE(parts.dropButton);
+    EXPECT_TRUE(HasState(*parts.dropButton, "pressed")) << "the drop button came up";
+}
+
+TEST_P(GalleryPopup, ReleaseHidesThePopupAndTheBoxKeepsItsValue) {
+    const PopupRow& row = GetParam();
+    const QJsonObject drag = PopupStep("drag");
+    const QJsonObject release = PopupStep("release");
+    ASSERT_FALSE(drag.isEmpty() || release.isEmpty())
+        << "the reader did not drag and release " << row.caption;
+    EXPECT_EQ(release.value(QStringLiteral("value")).toDouble(),
+              drag.value(QStringLiteral("value")).toDouble());
+    EXPECT_EQ(release.value(QStringLiteral("text")).toString(),
+              drag.value(QStringLiteral("text")).toString());
+
+    const std::vector<Node> after = TreeOf(release);
+    const Parts parts = PartsIn(after);
+    // Hidden, or gone from the tree.
+    if (parts.popup) {
+        EXPECT_FALSE(Showing(*parts.popup));
+        for (const Node& node : after)
+            EXPECT_FALSE(IsUnder(node.path, parts.popup->path) && Showing(node))
+                << node.role.toStdString() << " still shows";
+    }
+    ASSERT_TRUE(parts.dropButton);
+    EXPECT_FALSE(HasState(*parts.dropButton, "pressed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DropButtons, GalleryPopup,
+    testing::Values(PopupRow{"Horizontal", "Drop button, horizontal popup", 40, false},
+                    PopupRow{"Vertical", "Drop button, vertical popup", 60, true}),
+    [](const testing::TestParamInfo<PopupRow>& info) { return std::string(info.param.name); });
 
 } // namespace
