@@ -70,6 +70,23 @@ private:
     std::function<QString()> FName;
 };
 
+// A speed button reads pressed while the mouse holds it and while it stays Down in its group,
+// as it looks; a grouped one is a toggle, checked while Down.
+class SpeedButtonAccessible : public NamedButtonAccessible {
+public:
+    explicit SpeedButtonAccessible(TSpeedButton* button)
+        : NamedButtonAccessible(button, [button] { return AccessibleControlName(*button); }) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = NamedButtonAccessible::state();
+        const auto* button = static_cast<const TSpeedButton*>(widget());
+        state.pressed = button->isDown() || button->Down();
+        state.checkable = button->GroupIndex() != 0;
+        state.checked = state.checkable && button->Down();
+        return state;
+    }
+};
+
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(TForm* form)
@@ -141,8 +158,7 @@ QAccessibleInterface* PlatformFactory(const QString& className, QObject* object)
     if (auto* bar = dynamic_cast<TTrackBar*>(widget))
         return new TTrackBarAccessible(bar);
     if (auto* button = dynamic_cast<TSpeedButton*>(widget))
-        return new NamedButtonAccessible(button,
-                                         [button] { return AccessibleControlName(*button); });
+        return new SpeedButtonAccessible(button);
     // Containers of other controls, which only group them.
     if (dynamic_cast<TPanel*>(widget) || dynamic_cast<TUpDown*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Grouping);

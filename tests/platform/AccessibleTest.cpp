@@ -103,6 +103,24 @@ TEST_F(Accessible, ControlNamePrefersTheAccessibleNameThenTheHintThenTheComponen
     EXPECT_EQ(Of(&panel)->role(), QAccessible::Grouping);
 }
 
+TEST_F(Accessible, SpeedButtonReadsPressedWhileItStaysDownInItsGroup) {
+    TPanel panel(nullptr);
+    auto* button = new TSpeedButton(&panel);
+    button->SetParent(&panel);
+    EXPECT_FALSE(Of(button)->state().checkable);
+    EXPECT_FALSE(Of(button)->state().pressed);
+
+    button->SetGroupIndex(1);
+    EXPECT_TRUE(Of(button)->state().checkable);
+    EXPECT_FALSE(Of(button)->state().checked);
+    button->SetDown(true);
+    EXPECT_TRUE(Of(button)->state().pressed);
+    EXPECT_TRUE(Of(button)->state().checked);
+    button->SetDown(false);
+    EXPECT_FALSE(Of(button)->state().pressed);
+    EXPECT_FALSE(Of(button)->state().checked);
+}
+
 TEST_F(Accessible, LabeledEditIsNamedByItsLabelAndEachPointsAtTheOther) {
     QWidget window;
     auto* edit = new TLabeledEdit(nullptr);
