@@ -318,13 +318,13 @@ class Soak:
         if button1:
             lines.append("runs (as the driver's inputs started and stopped them): started %d, "
                          "stopped %d" % (self.runs_started, self.runs_stopped))
-        if values:
+        if values and values["reads"]:
             per_box = [len(v) for _, v in sorted(values["boxes"].items(), key=lambda kv: int(kv[0]))]
             lines.append("values shown (distinct texts read over AT-SPI, %d reads): %d in all%s" %
                          (values["reads"], sum(per_box),
                           (", per box " + str(per_box)) if len(per_box) > 1 else ""))
         else:
-            lines.append("values shown: the accessibility bus gave no reading")
+            lines.append("values shown: NO reading over the accessibility bus (no edit box found)")
         lines.append("resident memory (VmRSS, kB), per process, a sample a minute:")
         lines.append("  %6s %4s %8s %9s" % ("min", "proc", "pid", "VmRSS"))
         shown = set()

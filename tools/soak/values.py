@@ -1,5 +1,6 @@
-"""Reads the texts of a program's edit boxes over the accessibility bus, a few times a second,
-and keeps every distinct text each box showed in a JSON file (rewritten when one is new).
+"""Reads the texts of a program's edit boxes (spin buttons and plain text boxes) over the
+accessibility bus, a few times a second, and keeps every distinct text each box showed in a JSON
+file (rewritten when one is new).
 
 Usage: values.py OUTPUT APPLICATION_NAME
 Runs under Debian's own python3, which the AT-SPI bindings serve; ends on SIGTERM.
@@ -28,8 +29,12 @@ def stop(*_):
 signal.signal(signal.SIGTERM, stop)
 
 
+# The spin edits read as spin buttons that hold their text; a plain edit reads as text.
+BOX_ROLES = (pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_TEXT)
+
+
 def boxes():
-    """The text boxes of the running program, in the tree's order; empty while it is not up."""
+    """The edit boxes of the running program, in the tree's order; empty while it is not up."""
     found = []
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
@@ -39,7 +44,7 @@ def boxes():
         def walk(node, depth):
             if node is None or depth > 30:
                 return
-            if node.getRole() == pyatspi.ROLE_TEXT and "Text" in pyatspi.listInterfaces(node):
+            if node.getRole() in BOX_ROLES and "Text" in pyatspi.listInterfaces(node):
                 found.append(node)
             for child in node:
                 walk(child, depth + 1)
