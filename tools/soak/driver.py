@@ -351,8 +351,9 @@ class Soak:
             for m in self.memory:
                 f.write("%s\t%d\t%d\t%d\n" % m)
         sys.stdout.write(text)
+        # A soak that could not read the boxes measured less than it says: it fails too.
         ok = (not self.unplanned_exits and not self.unhonoured_closes and alive_at_end
-              and self.pings_answered == self.pings)
+              and self.pings_answered == self.pings and bool(values and values["reads"]))
         sys.exit(0 if ok else 1)
 
 
