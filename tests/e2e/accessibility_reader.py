@@ -23,7 +23,8 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_session import end, pump
 
 WINDOW_TIMEOUT_S = 30
 EVENT_TIMEOUT_S = 10
@@ -34,16 +35,6 @@ DROP_BUTTON = "Track bar"
 # How far a drag moves the pointer from the press point along a horizontal popup's track, and
 # up a vertical one's.
 DRAG_PIXELS = 30
-
-
-def pump(seconds):
-    """Lets the bus deliver what it has for a while."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        while context.iteration(False):
-            pass
-        time.sleep(0.02)
 
 
 def value_of(node):
@@ -271,12 +262,7 @@ def main():
             write_report(report)
             return 0
         finally:
-            program.terminate()
-            try:
-                program.wait(10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+            end(program)
 
 
 if __name__ == "__main__":

@@ -16,19 +16,11 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_session import end, pump
 
 START_TIMEOUT_S = 60
 SETTLE_S = 2
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        while context.iteration(False):
-            pass
-        time.sleep(0.02)
 
 
 def nodes(node, depth=0):
@@ -103,12 +95,7 @@ def main():
             json.dump(report, out)
         return 0
     finally:
-        program.terminate()
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        end(program)
 
 
 if __name__ == "__main__":
