@@ -110,6 +110,18 @@ QStringList Desktop::VisibleWindows(const QString& namePattern) const {
     return QString::fromLatin1(found.output).split('\n', Qt::SkipEmptyParts);
 }
 
+QString Desktop::WaitForWindow(const QString& namePattern, int timeoutMs) const {
+    QString window;
+    const bool shown = WaitUntil(
+        [&] {
+            const QStringList found = VisibleWindows(namePattern);
+            window = found.size() == 1 ? found.front() : QString();
+            return !window.isEmpty() && !Screenshot(window).isNull();
+        },
+        timeoutMs);
+    return shown ? window : QString();
+}
+
 QImage Desktop::Screenshot(const QString& window) const {
     const CommandResult dump = Run(QStringLiteral("xwd"), {"-silent", "-id", window});
     if (dump.exitCode != 0)

@@ -43,6 +43,9 @@ public:
 
     // Visible windows whose name matches the pattern (xdotool's, case-insensitive).
     QStringList VisibleWindows(const QString& namePattern) const;
+    // The one visible window whose name matches, once a screenshot of it can be taken; empty
+    // when there is none within timeoutMs.
+    QString WaitForWindow(const QString& namePattern, int timeoutMs) const;
     // A screenshot of one window's client area; null when it could not be taken.
     QImage Screenshot(const QString& window) const;
 

@@ -56,15 +56,8 @@ protected:
     // Starts the program and waits for its main window.
     void Start(bool withTexture) {
         program = std::make_unique<Program>(*desktop, withTexture);
-        ASSERT_TRUE(WaitUntil(
-            [this] {
-                const QStringList found = desktop->VisibleWindows(QStringLiteral("^Nerilo$"));
-                if (found.size() == 1)
-                    window = found.front();
-                return !window.isEmpty() && !desktop->Screenshot(window).isNull();
-            },
-            WindowTimeoutMs))
-            << "no window named Nerilo";
+        window = desktop->WaitForWindow(QStringLiteral("^Nerilo$"), WindowTimeoutMs);
+        ASSERT_FALSE(window.isEmpty()) << "no window named Nerilo";
     }
 
     QImage Shot() const { return desktop->Screenshot(window).copy(Picture); }

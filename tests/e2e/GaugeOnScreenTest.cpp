@@ -36,15 +36,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(desktop.Ready()) << desktop.Failure().toStdString();
         program = std::make_unique<Program>(desktop, true);
-        ASSERT_TRUE(WaitUntil(
-            [this] {
-                const QStringList found = desktop.VisibleWindows(QStringLiteral("^Nerilo$"));
-                if (found.size() == 1)
-                    window = found.front();
-                return !window.isEmpty() && !Shot().isNull();
-            },
-            WindowTimeoutMs))
-            << "no window named Nerilo";
+        window = desktop.WaitForWindow(QStringLiteral("^Nerilo$"), WindowTimeoutMs);
+        ASSERT_FALSE(window.isEmpty()) << "no window named Nerilo";
     }
 
     QImage Shot() const { return desktop.Screenshot(window).convertToFormat(QImage::Format_RGB32); }

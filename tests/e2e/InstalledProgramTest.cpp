@@ -143,16 +143,8 @@ TEST_F(Installed, StartsFromItsDesktopEntryAndAnimates) {
     const CommandResult launched = desktop.Run(QStringLiteral("gio"), {"launch", entry});
     ASSERT_EQ(launched.exitCode, 0) << launched.output.toStdString();
 
-    QString window;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const QStringList found = desktop.VisibleWindows(QStringLiteral("^Nerilo$"));
-            if (found.size() == 1)
-                window = found.front();
-            return !window.isEmpty() && !desktop.Screenshot(window).isNull();
-        },
-        WindowTimeoutMs))
-        << "no window named Nerilo";
+    const QString window = desktop.WaitForWindow(QStringLiteral("^Nerilo$"), WindowTimeoutMs);
+    ASSERT_FALSE(window.isEmpty()) << "no window named Nerilo";
     const qint64 pid = desktop.Run(QStringLiteral("xdotool"), {"getwindowpid", window})
                            .output.trimmed()
                            .toLongLong();

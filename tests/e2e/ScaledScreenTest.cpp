@@ -36,16 +36,8 @@ TEST(ScaledScreen, WindowDoublesInDevicePixelsAndThePictureShowsEightByEightBloc
     const Desktop desktop(QSize(1600, 1200), Ratio);
     ASSERT_TRUE(desktop.Ready()) << desktop.Failure().toStdString();
     const Program program(desktop, true);
-    QString window;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const QStringList found = desktop.VisibleWindows(QStringLiteral("^Nerilo$"));
-            if (found.size() == 1)
-                window = found.front();
-            return !window.isEmpty() && !desktop.Screenshot(window).isNull();
-        },
-        WindowTimeoutMs))
-        << "no window named Nerilo";
+    const QString window = desktop.WaitForWindow(QStringLiteral("^Nerilo$"), WindowTimeoutMs);
+    ASSERT_FALSE(window.isEmpty()) << "no window named Nerilo";
 
     EXPECT_EQ(desktop.Screenshot(window).size(), QSize(597, 514) * Ratio);
     const CommandResult geometry =
