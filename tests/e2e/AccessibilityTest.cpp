@@ -6,10 +6,7 @@
 #include "tests/e2e/Desktop.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int ReaderTimeoutMs = 120000;
 
 struct Node {
     QString role;
@@ -90,27 +85,8 @@ protected:
         desktop = std::make_unique<Desktop>();
         if (!desktop->Ready())
             return;
-        QTemporaryDir scratch;
-        const QString reportPath = scratch.filePath(QStringLiteral("report.json"));
-        QProcessEnvironment environment = desktop->Environment();
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        // Nothing of the caller's own buses: the run brings up its own.
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-        QProcess reader;
-        reader.setProcessEnvironment(environment);
-        reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        reader.start(QStringLiteral("dbus-run-session"),
-                     {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
-                      QStringLiteral(NERILO_SOURCE_DIR "/tests/e2e/accessibility_reader.py"),
-                      reportPath, QString::fromUtf8(Subject::Executable)});
-        if (!reader.waitForFinished(ReaderTimeoutMs)) {
-            reader.kill();
-            reader.waitForFinished();
-        }
-        QFile file(reportPath);
-        if (file.open(QIODevice::ReadOnly))
-            report = QJsonDocument::fromJson(file.readAll()).object();
+        report = desktop->ReadOverAccessibilityBus(QStringLiteral("accessibility_reader.py"),
+                                                   {QString::fromUtf8(Subject::Executable)});
     }
     static void TearDownTestSuite() {
         desktop.reset();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -108,6 +109,34 @@ QStringList Desktop::VisibleWindows(const QString& namePattern) const {
     const CommandResult found =
         Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", namePattern});
     return QString::fromLatin1(found.output).split('\n', Qt::SkipEmptyParts);
+}
+
+QJsonObject Desktop::ReadOverAccessibilityBus(const QString& script, const QStringList& arguments,
+                                              const QProcessEnvironment& extra,
+                                              int timeoutMs) const {
+    QTemporaryDir scratch;
+    const QString reportPath = scratch.filePath(QStringLiteral("report.json"));
+    QProcessEnvironment environment = Environment();
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // Nothing of the caller's own buses: the run brings up its own.
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    environment.insert(extra);
+    QProcess reader;
+    reader.setProcessEnvironment(environment);
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(QStringLiteral("dbus-run-session"),
+                 QStringList{QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
+                             QStringLiteral(NERILO_SOURCE_DIR "/tests/e2e/") + script, reportPath} +
+                     arguments);
+    if (!reader.waitForFinished(timeoutMs)) {
+        reader.kill();
+        reader.waitForFinished();
+    }
+    QFile file(reportPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 QString Desktop::WaitForWindow(const QString& namePattern, int timeoutMs) const {

@@ -4,6 +4,7 @@
 // through xwd. Everything waits for conditions with a deadline, never for a fixed time alone.
 
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QProcess>
 #include <QSize>
@@ -43,6 +44,15 @@ public:
 
     // Visible windows whose name matches the pattern (xdotool's, case-insensitive).
     QStringList VisibleWindows(const QString& namePattern) const;
+    // Runs tests/e2e/SCRIPT under Debian's own python3 (which the AT-SPI bindings serve) in a
+    // private session bus that brings up its own accessibility bus, with Qt's accessibility on
+    // and the given variables added to this desktop's environment. The script's first argument
+    // is the file it writes its JSON report to, the rest are arguments; returns the report,
+    // empty when none was written within timeoutMs.
+    QJsonObject ReadOverAccessibilityBus(const QString& script, const QStringList& arguments,
+                                         const QProcessEnvironment& extra = {},
+                                         int timeoutMs = 120000) const;
+
     // The one visible window whose name matches, once a screenshot of it can be taken; empty
     // when there is none within timeoutMs.
     QString WaitForWindow(const QString& namePattern, int timeoutMs) const;

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -221,8 +220,6 @@ TEST(Package, NamesTheLibrariesItsProgramsLinkAndInstallsUnderUsr) {
 
 namespace {
 
-constexpr int DesignerTimeoutMs = 120000;
-
 // Rows of the report's table under key, each a pair of texts.
 std::vector<std::pair<QString, QString>> Rows(const QJsonObject& report, const QString& key) {
     std::vector<std::pair<QString, QString>> rows;
@@ -251,29 +248,16 @@ TEST(InstalledDesignerPlugin, DesignerShowsTheSpinEditAndItsPropertiesFromTheFor
 
     Desktop desktop(QSize(1280, 1024));
     ASSERT_TRUE(desktop.Ready()) << desktop.Failure().toStdString();
-    QProcessEnvironment environment = desktop.Environment();
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    QProcessEnvironment environment;
     // Designer looks in the designer folder of each plugin path.
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QFileInfo(pluginDir).absolutePath());
     environment.insert(QStringLiteral("HOME"), scratch.filePath(QStringLiteral("home")));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    const QString reportPath = scratch.filePath(QStringLiteral("report.json"));
-    QProcess reader;
-    reader.setProcessEnvironment(environment);
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(QStringLiteral("dbus-run-session"),
-                 {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
-                  QStringLiteral(NERILO_SOURCE_DIR "/tests/e2e/designer_reader.py"), reportPath,
-                  designer, QStringLiteral(NERILO_SOURCE_DIR "/tests/designer/SpinEdit.ui"),
-                  QStringLiteral("densityEdit")});
-    if (!reader.waitForFinished(DesignerTimeoutMs)) {
-        reader.kill();
-        reader.waitForFinished();
-    }
-    QFile file(reportPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the reader wrote no report";
-    const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject report = desktop.ReadOverAccessibilityBus(
+        QStringLiteral("designer_reader.py"),
+        {designer, QStringLiteral(NERILO_SOURCE_DIR "/tests/designer/SpinEdit.ui"),
+         QStringLiteral("densityEdit")},
+        environment);
+    ASSERT_FALSE(report.isEmpty()) << "the reader wrote no report";
     ASSERT_FALSE(report.contains(QStringLiteral("error")))
         << report.value(QStringLiteral("error")).toString().toStdString();
 
