@@ -1,5 +1,6 @@
-# The spin edit as a library for other programs: its headers under include/nerilo, the static
-# libraries it is made of, and a CMake package, so that a program writes
+# The spin edit as a library for other programs: its headers under include/nerilo, the shared
+# library it is built into (libnerilo-controls.so.0) and a CMake package, so that a program
+# writes
 #   find_package(Nerilo COMPONENTS Controls REQUIRED)
 #   target_link_libraries(app PRIVATE Nerilo::Controls)
 # Installed as the Development component, which the Debian package of the program leaves out.
@@ -8,14 +9,17 @@ include(CMakePackageConfigHelpers)
 
 set(NERILO_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Nerilo)
 
-set_target_properties(nerilo_platform_gui PROPERTIES EXPORT_NAME PlatformGui)
-set_target_properties(nerilo_platform PROPERTIES EXPORT_NAME Platform)
-set_target_properties(nerilo_controls PROPERTIES EXPORT_NAME Controls)
+# The platform layer lives in the same library; its component names that library again, so a
+# program that asks for both links one copy.
+add_library(nerilo_platform_package INTERFACE)
+target_link_libraries(nerilo_platform_package INTERFACE nerilo_controls_shared)
+set_target_properties(nerilo_controls_shared PROPERTIES EXPORT_NAME Controls)
+set_target_properties(nerilo_platform_package PROPERTIES EXPORT_NAME Platform)
 
 # The headers keep the paths they include each other by ("controls/QorSpinEdit.h").
-install(TARGETS nerilo_platform_gui nerilo_platform nerilo_controls
+install(TARGETS nerilo_controls_shared nerilo_platform_package
         EXPORT NeriloTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nerilo)
 foreach(folder platform/runtime platform/graphics platform/widgets controls)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/

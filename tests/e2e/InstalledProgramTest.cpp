@@ -30,6 +30,7 @@ constexpr int WindowTimeoutMs = 30000;
 constexpr int AnimationTimeoutMs = 20000;
 const QString EntryFile = QStringLiteral("share/applications/org.nerilo.nerilo.desktop");
 const QString MetadataFile = QStringLiteral("share/metainfo/org.nerilo.nerilo.metainfo.xml");
+const QString CopyrightFile = QStringLiteral("share/doc/nerilo/copyright");
 
 CommandResult
 RunTool(const QString& program, const QStringList& arguments,
@@ -106,7 +107,7 @@ TEST_F(Installed, PutsEachFileUnderThePrefix) {
         EXPECT_TRUE(QFileInfo(QDir(prefix).filePath(QString::fromLatin1(file))).isExecutable())
             << file;
     for (const QString& file :
-         {QStringLiteral("share/nerilo/t128_1.bmp"), EntryFile, MetadataFile,
+         {QStringLiteral("share/nerilo/t128_1.bmp"), EntryFile, MetadataFile, CopyrightFile,
           QStringLiteral("share/icons/hicolor/scalable/apps/org.nerilo.nerilo.svg")})
         EXPECT_TRUE(QFileInfo(QDir(prefix).filePath(file)).isFile()) << file.toStdString();
 
@@ -211,7 +212,26 @@ TEST(Package, NamesTheLibrariesItsProgramsLinkAndInstallsUnderUsr) {
     EXPECT_EQ(EntryValue(entry, QStringLiteral("Path")), "/usr/share/nerilo");
     EXPECT_EQ(EntryValue(entry, QStringLiteral("Exec")), "/usr/bin/nerilo");
     EXPECT_TRUE(QFileInfo(output.filePath("root/usr/share/nerilo/t128_1.bmp")).isFile());
-    // The library, its headers and the Designer plugin are for developers, not in the package.
+    // The licence where Debian looks for it, in its machine-readable form, with the whole text
+    // of LICENSE from its permission on.
+    QFile copyright(output.filePath("root/usr/" + CopyrightFile));
+    QFile licence(QStringLiteral(NERILO_SOURCE_DIR "/LICENSE"));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly) && licence.open(QIODevice::ReadOnly));
+    const QString copyrightText = QString::fromUtf8(copyright.readAll());
+    EXPECT_TRUE(copyrightText.startsWith(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(copyrightText.contains("\nFiles: *\nCopyright: 2026 The Nerilo developers\n"
+                                       "License: MIT\n"));
+    QStringList body;
+    for (const QString& line : QString::fromUtf8(licence.readAll()).split('\n'))
+        if (!body.isEmpty() || line.startsWith(QStringLiteral("Permission")))
+            body.append(line.isEmpty() ? QStringLiteral(" .") : ' ' + line);
+    while (!body.isEmpty() && body.back() == QStringLiteral(" ."))
+        body.removeLast();
+    EXPECT_TRUE(copyrightText.contains("\nLicense: MIT\n" + body.join('\n') + '\n'))
+        << copyrightText.toStdString();
+    // The library, its headers and the Designer plugin are for developers, not in the package:
+    // the programs link the control's static libraries, so there is no shared one to ship.
     EXPECT_FALSE(QFileInfo::exists(output.filePath("root/usr/include")));
     EXPECT_FALSE(QFileInfo::exists(output.filePath("root/usr/lib")));
 }

@@ -1,9 +1,12 @@
 # Installs the library's part of the build (the Development component) into a scratch prefix,
-# checks that its headers declare nothing outside the library's namespace, copies the example to
-# a scratch folder, configures and builds it there with the prefix as
-# CMAKE_PREFIX_PATH, and runs it once offscreen.
+# checks that its headers declare nothing outside the library's namespace and that its shared
+# library exports nothing else, copies the example to a scratch folder, configures and builds it
+# there with the prefix as CMAKE_PREFIX_PATH, and runs it once offscreen. With NERILO_PLUGIN_DIR
+# (where the Designer plugin lies under the prefix) and NERILO_FORM, it builds the form loader
+# the same way and loads the form through the installed plugin.
 #   cmake -D NERILO_BUILD_DIR=... -D NERILO_EXAMPLES_DIR=... -D NERILO_GENERATOR=...
-#         -D NERILO_CXX_COMPILER=... -P BuildExample.cmake
+#         -D NERILO_CXX_COMPILER=... -D NERILO_LIBDIR=... [-D NERILO_PLUGIN_DIR=...
+#         -D NERILO_FORM=...] -P BuildExample.cmake
 
 set(temp "$ENV{TMPDIR}")
 if(NOT temp)
@@ -39,11 +42,39 @@ find_program(python3 NAMES python3 REQUIRED)
 run_step("Looking for names outside the namespace" "${python3}"
          "${CMAKE_CURRENT_LIST_DIR}/global_names.py" "${prefix}/include/nerilo")
 
-file(COPY "${NERILO_EXAMPLES_DIR}/" DESTINATION "${scratch}/source")
-run_step("Configuring the example" ${CMAKE_COMMAND} -S "${scratch}/source" -B "${scratch}/build"
-         -G "${NERILO_GENERATOR}" -D "CMAKE_CXX_COMPILER=${NERILO_CXX_COMPILER}"
-         -D CMAKE_BUILD_TYPE=Release -D "CMAKE_PREFIX_PATH=${prefix}")
-run_step("Building the example" ${CMAKE_COMMAND} --build "${scratch}/build")
+# One shared library with a versioned name, which a program and the Designer plugin share.
+set(library "${prefix}/${NERILO_LIBDIR}/libnerilo-controls.so.0")
+if(NOT EXISTS "${library}")
+  file(REMOVE_RECURSE "${scratch}")
+  message(FATAL_ERROR "The install has no ${NERILO_LIBDIR}/libnerilo-controls.so.0")
+endif()
+run_step("Looking at the library's exports" "${python3}"
+         "${CMAKE_CURRENT_LIST_DIR}/library_exports.py" "${library}" libnerilo-controls.so.0)
+
+# A project of its own, copied away from the source tree; neither sets a C++ standard.
+function(build_against_the_install what source build)
+  file(COPY "${source}/" DESTINATION "${scratch}/${build}-source")
+  run_step("Configuring ${what}" ${CMAKE_COMMAND} -S "${scratch}/${build}-source"
+           -B "${scratch}/${build}" -G "${NERILO_GENERATOR}"
+           -D "CMAKE_CXX_COMPILER=${NERILO_CXX_COMPILER}" -D CMAKE_BUILD_TYPE=Release
+           -D "CMAKE_PREFIX_PATH=${prefix}")
+  run_step("Building ${what}" ${CMAKE_COMMAND} --build "${scratch}/${build}")
+endfunction()
+
+if(NERILO_PLUGIN_DIR)
+  build_against_the_install("the form loader" "${CMAKE_CURRENT_LIST_DIR}/form" form)
+  # Found by its class: the plugin made the spin edit from the program's own library.
+  run_step("Loading the form" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+           "${scratch}/form/load-form" "${NERILO_FORM}" "${prefix}/${NERILO_PLUGIN_DIR}")
+  string(STRIP "${step_output}" loaded)
+  if(NOT loaded STREQUAL "densityEdit 7.5")
+    file(REMOVE_RECURSE "${scratch}")
+    message(FATAL_ERROR "The form loader printed \"${loaded}\"")
+  endif()
+  message(STATUS "The form loader printed \"${loaded}\"")
+endif()
+
+build_against_the_install("the example" "${NERILO_EXAMPLES_DIR}" build)
 
 # The spin edits load their drop glyphs from the library's resources as they are made: a
 # missing resource ends the program with an exception before it prints.
