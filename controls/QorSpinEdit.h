@@ -191,6 +191,8 @@ public:
     double GetValue();
     int GetPosition();
 
+    // The value's text rules with this edit's Precision, unit and range; the rules themselves,
+    // shared with ShownValue, are in QorValueText.h.
     // The text for a number: Precision, then the unit.
     QString FormatValue(double value) const;
     // The number part of a text: up to the unit, or else up to the first space.
@@ -255,6 +257,13 @@ protected:
     TQorGauge* FGauge = nullptr;
 
 private:
+    // With a unit, whether the number part ends in a digit, so that the unit's format applies.
+    bool IsUnitFormatDue() const;
+    // The end of an edit: the text becomes what a read makes of it (MinValue for an empty or
+    // unparseable text, the bound for one beyond it, then held once more with MinValue above
+    // MaxValue) and, with a unit, the formatted value when its number ends in a digit.
+    void CommitText();
+
     double FMinValue = 0;
     double FMaxValue = 100;
     double FGaugeMinValue = 0;
@@ -281,13 +290,6 @@ private:
     int FDropY = 0;
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
-
-    // With a unit, whether the number part ends in a digit, so that the unit's format applies.
-    bool IsUnitFormatDue() const;
-    // The end of an edit: the text becomes what a read makes of it (MinValue for an empty or
-    // unparseable text, the bound for one beyond it, then held once more with MinValue above
-    // MaxValue) and, with a unit, the formatted value when its number ends in a digit.
-    void CommitText();
 };
 
 } // namespace nerilo
