@@ -5,7 +5,6 @@
 
 #include "platform/runtime/Exception.h"
 #include "platform/runtime/NumberText.h"
-#include "tests/platform/PrintQString.h"
 
 #include <gtest/gtest.h>
 
