@@ -4,9 +4,9 @@
 #include "controls/QorAccessible.h"
 #include "controls/QorGauge.h"
 #include "controls/QorTrack.h"
+#include "controls/QorValueText.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Resource.h"
-#include "platform/runtime/Exception.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
@@ -23,9 +23,6 @@ namespace nerilo {
 
 namespace {
 
-constexpr int kGeneralPrecision = 4;
-constexpr int kGeneralExponentDigits = 4;
-constexpr int kFixedSignificantDigits = 15;
 constexpr int kMinPrecision = -1;
 constexpr int kMaxPrecision = 6;
 constexpr int kMinTrackBarWidth = 50;
@@ -52,92 +49,6 @@ constexpr int kDropButtonGroup = 333553;
 TPoint ClientToScreen(const QWidget& control, int x, int y) {
     const QPoint screen = control.mapToGlobal(control.contentsRect().topLeft() + QPoint(x, y));
     return {screen.x(), screen.y()};
-}
-
-bool IsAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// Spaces and control characters: every code up to the space.
-bool IsBlank(QChar c) {
-    return c.unicode() <= u' ';
-}
-
-QString TrimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
-
-// Keeps the characters a number can be made of, in their order.
-QString KeepNumberCharacters(const QString& text, QChar separator) {
-    QString kept;
-    for (const QChar c : text) {
-        if (IsAsciiDigit(c) || c == u'-' || c == separator)
-            kept += c;
-    }
-    return kept;
-}
-
-// Where the run of ASCII digits from `at` ends.
-qsizetype SkipDigits(const QString& text, qsizetype at) {
-    while (at < text.size() && IsAsciiDigit(text[at]))
-        ++at;
-    return at;
-}
-
-// The scientific form FormatValue writes with Precision -1 ("1.235E0004", "-9.999E-0005"),
-// rewritten as the plain decimal it stands for ("12350", "-0.00009999"), so that the value
-// survives its own text; nullopt for any other text, which the cleaning then deals with.
-// Every read of the value passes here, so it scans by hand rather than through a pattern.
-std::optional<QString> ExpandExponentForm(const QString& number, QChar separator) {
-    const bool isNegative = number.startsWith(u'-');
-    const qsizetype integerStart = isNegative ? 1 : 0;
-    const qsizetype integerEnd = SkipDigits(number, integerStart);
-    if (integerEnd == integerStart)
-        return std::nullopt;
-    qsizetype at = integerEnd;
-    QString digits = number.mid(integerStart, integerEnd - integerStart);
-    if (at < number.size() && number[at] == separator) {
-        const qsizetype fractionEnd = SkipDigits(number, at + 1);
-        if (fractionEnd == at + 1)
-            return std::nullopt;
-        digits += number.mid(at + 1, fractionEnd - at - 1);
-        at = fractionEnd;
-    }
-    if (at >= number.size() || number[at] != u'E')
-        return std::nullopt;
-    ++at;
-    const bool isExponentNegative = at < number.size() && number[at] == u'-';
-    if (isExponentNegative)
-        ++at;
-    const qsizetype exponentEnd = SkipDigits(number, at);
-    if (exponentEnd == at || exponentEnd != number.size())
-        return std::nullopt;
-
-    // Beyond this every digit lies outside a double's range either way (overflow or zero), so
-    // a longer exponent need not be spelled out in zeros.
-    const qsizetype exponentLimit = 400 + digits.size();
-    qsizetype exponent = 0;
-    for (; at < exponentEnd && exponent <= exponentLimit; ++at)
-        exponent = exponent * 10 + (number[at].unicode() - u'0');
-    exponent = std::min(exponent, exponentLimit);
-    if (isExponentNegative)
-        exponent = -exponent;
-
-    const qsizetype pointAt = (integerEnd - integerStart) + exponent;
-    QString plain = isNegative ? QStringLiteral("-") : QString();
-    if (pointAt <= 0)
-        plain += u'0' + QString(separator) + QString(-pointAt, u'0') + digits;
-    else if (pointAt >= digits.size())
-        plain += digits + QString(pointAt - digits.size(), u'0');
-    else
-        plain += digits.left(pointAt) + separator + digits.mid(pointAt);
-    return plain;
 }
 
 int NarrowToInt(std::int64_t value) {
@@ -354,16 +265,14 @@ int TQorSpinEdit::GetMinHeight() const {
 }
 
 double TQorSpinEdit::GetValue() {
-    if (Text().isEmpty()) {
-        SetText(FormatValue(FMinValue));
-        return FMinValue;
-    }
-    try {
-        return TextToValue(Text());
-    } catch (const EConvertError&) {
-        SetText(FormatValue(FMinValue));
-        return FMinValue;
-    }
+    const TValueRead read = ReadValueText(Text(), FValueUnit, FMinValue, FMaxValue);
+    if (read.RewritesText)
+        SetText(FormatValue(read.Value));
+    return read.Value;
+}
+
+double TQorSpinEdit::ShownValue() const {
+    return ReadValueText(Text(), FValueUnit, FMinValue, FMaxValue).Value;
 }
 
 int TQorSpinEdit::GetPosition() {
@@ -371,90 +280,58 @@ int TQorSpinEdit::GetPosition() {
 }
 
 QString TQorSpinEdit::FormatValue(double value) const {
-    const bool isGeneral = FPrecision < 0;
-    QString text =
-        isGeneral
-            ? FloatToStrF(value, TFloatFormat::ffGeneral, kGeneralPrecision, kGeneralExponentDigits)
-            : FloatToStrF(value, TFloatFormat::ffFixed, kFixedSignificantDigits, FPrecision);
-    if (!FValueUnit.isEmpty())
-        text += u' ' + FValueUnit;
-    return text;
+    return FormatValueText(value, FPrecision, FValueUnit);
 }
 
 QString TQorSpinEdit::StripValueUnit(const QString& text) const {
-    if (FValueUnit.isEmpty())
-        return text;
-    // 1-based positions, 0 when absent.
-    const qsizetype unitAt = text.indexOf(FValueUnit) + 1;
-    if (unitAt >= 3)
-        return TrimBlanks(text.left(unitAt - 1));
-    const qsizetype spaceAt = text.indexOf(u' ') + 1;
-    if (spaceAt >= 2)
-        return text.left(spaceAt - 1);
-    return text;
+    return StripValueUnitText(text, FValueUnit);
 }
 
 double TQorSpinEdit::TextToValue(const QString& text) {
-    const QChar separator = DecimalSeparator();
-    QString number = StripValueUnit(text);
-    double parsed = 0;
-    const bool meansZero = number.isEmpty() || number == u"-";
-    if (!meansZero) {
-        if (std::optional<QString> expanded = ExpandExponentForm(number, separator)) {
-            number = *expanded;
-        } else {
-            number = KeepNumberCharacters(number, separator);
-            if (!number.isEmpty()) {
-                if (number.front() == separator)
-                    number.prepend(u'0');
-                if (number.back() == separator)
-                    number.append(u'0');
-            }
-        }
-        parsed = StrToFloat(number);
-    }
-    if (parsed < FMinValue) {
-        SetText(FormatValue(FMinValue));
-        return FMinValue;
-    }
-    if (parsed > FMaxValue) {
-        SetText(FormatValue(FMaxValue));
-        return FMaxValue;
-    }
-    return parsed;
+    const TValueRead read = HoldReadToRange(ParseValueText(text, FValueUnit), FMinValue, FMaxValue);
+    if (read.RewritesText)
+        SetText(FormatValue(read.Value));
+    return read.Value;
 }
 
 double TQorSpinEdit::ClampValue(double value) const {
-    const bool isEmptyRange = FMaxValue == FMinValue;
-    if (isEmptyRange)
-        return value;
-    const double aboveMin = value <= FMinValue ? FMinValue : value;
-    return aboveMin >= FMaxValue ? FMaxValue : aboveMin;
+    return ClampValueToRange(value, FMinValue, FMaxValue);
 }
 
 void TQorSpinEdit::Change() {
     // The re-format below writes the text and so re-enters Change. Re-formatting once more in
     // there would only write the same text again, except with MinValue above MaxValue: then
     // each read rewrites the text to the other bound, and the nesting would never end.
-    if (!FValueUnit.isEmpty() && !FReformatting) {
-        const QString number = StripValueUnit(Text());
-        const bool endsInDigit = !number.isEmpty() && IsAsciiDigit(number.back());
-        if (endsInDigit) {
-            const int caret = SelStart();
-            const QScopedValueRollback reformatting(FReformatting, true);
-            SetValue(GetValue());
-            SetSelStart(caret);
-        }
+    // A number typed without the unit (a box cleared and typed anew) waits for the end of the
+    // edit: the unit and the decimals written at the first key would stand in the way of the
+    // next one.
+    const bool carriesUnit = !FValueUnit.isEmpty() && Text().indexOf(FValueUnit) >= 2;
+    if (carriesUnit && !FReformatting && IsUnitFormatDue()) {
+        const int caret = SelStart();
+        const QScopedValueRollback reformatting(FReformatting, true);
+        SetValue(GetValue());
+        SetSelStart(caret);
     }
     RepaintGauge();
     NotifyChange();
 }
 
-void TQorSpinEdit::CMExit() {
+bool TQorSpinEdit::IsUnitFormatDue() const {
+    const QString number = StripValueUnit(Text());
+    return !FValueUnit.isEmpty() && !number.isEmpty() && IsAsciiDigit(number.back());
+}
+
+void TQorSpinEdit::CommitText() {
     // GetValue already holds the text inside the range unless MinValue > MaxValue.
     const double held = ClampValue(GetValue());
     if (GetValue() != held)
         SetValue(ClampValue(GetValue()));
+    else if (IsUnitFormatDue())
+        SetValue(held);
+}
+
+void TQorSpinEdit::CMExit() {
+    CommitText();
     TLabeledEdit::CMExit();
 }
 
@@ -465,6 +342,9 @@ void TQorSpinEdit::CMEnter() {
 }
 
 void TQorSpinEdit::KeyDown(int& key, TShiftState shift) {
+    const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (isEnter)
+        CommitText();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         if (const TUDClickEvent& click = FUpDown->OnClick())
             click(this, key == Qt::Key_Up ? btNext : btPrev);
@@ -583,7 +463,7 @@ void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
 
 void TQorSpinEdit::ShowPopup() {
     FTrackBar->SetPosition(
-        TrackBarPositionFor(GetValue(), FMinValue, FMaxValue, FTrackBarOrientation));
+        TrackBarPositionFor(ShownValue(), FMinValue, FMaxValue, FTrackBarOrientation));
     if (FTrackBarOrientation == trVertical)
         FPopupForm->SetHeight(FTrackBarWidth);
     else

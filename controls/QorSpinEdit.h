@@ -4,7 +4,10 @@
 // There is no numeric copy of the value: every read of Value or Position parses the text
 // again, and every write formats the number into it. A read may rewrite the text: an empty or
 // unparseable text becomes the formatted MinValue, an out-of-range one the formatted bound it
-// passed. Bad input is never reported otherwise.
+// passed. Bad input is never reported otherwise. What only looks at the value while the user
+// types (the gauge, a screen reader, the popup's thumb) reads ShownValue, the same parse without
+// the rewrite, so the text stays as typed until the edit is done: a step, leaving the control,
+// Enter, or a read of Value or Position by the program repairs it.
 //
 // Text format: Precision decimals (0..6, rounded half away from zero, no sign on a value that
 // rounds to zero), or with Precision -1 four significant digits ("12.5", "1.235E0004", which
@@ -122,6 +125,11 @@ public:
 
     double Value() { return GetValue(); }
     void SetValue(double value);
+    // The value the text stands for, read as Value reads it (the same parse, held to the range,
+    // an empty or unparseable text reading as MinValue), but with no side effect: the text stays
+    // as typed and nothing fires. What the gauge paints, a screen reader hears and the popup's
+    // thumb shows.
+    double ShownValue() const;
     // The value truncated towards zero (4.99 gives 4, -1.5 gives -1), held to the 32-bit range.
     int Position() { return GetPosition(); }
     void SetPosition(int position);
@@ -183,6 +191,8 @@ public:
     double GetValue();
     int GetPosition();
 
+    // The value's text rules with this edit's Precision, unit and range; the rules themselves,
+    // shared with ShownValue, are in QorValueText.h.
     // The text for a number: Precision, then the unit.
     QString FormatValue(double value) const;
     // The number part of a text: up to the unit, or else up to the first space.
@@ -196,16 +206,16 @@ public:
     double ClampValue(double value) const;
 
 protected:
-    // With a unit, re-formats a text whose number ends in a digit (caret kept); then repaints
-    // the gauge and fires OnChange.
+    // With a unit, re-formats a text that carries the unit and whose number ends in a digit
+    // (caret kept); then repaints the gauge and fires OnChange.
     void Change() override;
-    // Leaving the control writes back a value outside the range.
+    // Leaving the control repairs the text (see CommitText).
     void CMExit() override;
     // Entering selects all text with AutoSelect, unless the left button went down on the edit.
     void CMEnter() override;
 
-    // Up and Down step the value, whatever the shift state; with EditorEnabled false every
-    // other key is swallowed.
+    // Up and Down step the value, whatever the shift state; Enter repairs the text as leaving
+    // the control does and goes on; with EditorEnabled false every other key is swallowed.
     void KeyDown(int& key, TShiftState shift) override;
     // The typed-character filter.
     void KeyPress(QChar& key) override;
@@ -247,6 +257,13 @@ protected:
     TQorGauge* FGauge = nullptr;
 
 private:
+    // With a unit, whether the number part ends in a digit, so that the unit's format applies.
+    bool IsUnitFormatDue() const;
+    // The end of an edit: the text becomes what a read makes of it (MinValue for an empty or
+    // unparseable text, the bound for one beyond it, then held once more with MinValue above
+    // MaxValue) and, with a unit, the formatted value when its number ends in a digit.
+    void CommitText();
+
     double FMinValue = 0;
     double FMaxValue = 100;
     double FGaugeMinValue = 0;

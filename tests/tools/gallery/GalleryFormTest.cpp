@@ -1,6 +1,10 @@
 #include "tools/gallery/GalleryForm.h"
 
+#include "platform/runtime/NumberText.h"
+
+#include <QAccessible>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -148,3 +152,67 @@ TEST_F(Gallery, ChangeLineReportsEachChangeAsItFires) {
                                               "OnChange: sePrecision0, text \"3\"",
                                               "OnChange: seLargeIncrement, text \"750\""}));
 }
+
+namespace {
+
+struct TypingRow {
+    const char* name;
+    TQorSpinEdit* TGalleryForm::*edit;
+    QString typed;
+    // The text and the value a screen reader hears while the focus stays, then the text once
+    // Tab has taken the focus on.
+    std::string whileTyping;
+    std::string afterLeaving;
+};
+
+void PrintTo(const TypingRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class GalleryTyping : public Gallery, public testing::WithParamInterface<TypingRow> {
+protected:
+    void SetUp() override {
+        SetDecimalSeparator(u'.');
+        Gallery::SetUp();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void TearDown() override { SetDecimalSeparator(FSeparator); }
+
+private:
+    QChar FSeparator = DecimalSeparator();
+};
+
+} // namespace
+
+// Select all, Backspace, then the new number, key by key through the window: the number stays
+// as typed until the edit is done.
+TEST_P(GalleryTyping, KeepsTheNumberTypedIntoAClearedBox) {
+    const TypingRow& row = GetParam();
+    TQorSpinEdit* edit = form.*row.edit;
+    edit->SetFocus();
+    QWindow* window = form.windowHandle();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    for (const QChar c : row.typed)
+        QTest::keyClick(window, c.toLatin1());
+    const double heard =
+        QAccessible::queryAccessibleInterface(edit)->valueInterface()->currentValue().toDouble();
+    EXPECT_EQ(edit->Text().toStdString() + ", heard " + QString::number(heard).toStdString(),
+              row.whileTyping);
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->Text().toStdString(), row.afterLeaving);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gallery, GalleryTyping,
+    testing::Values(TypingRow{"precision_2", &TGalleryForm::sePrecision2, "7", "7, heard 7", "7"},
+                    TypingRow{"unit_formatted_when_the_focus_leaves", &TGalleryForm::seUnit, "12.5",
+                              "12.5, heard 12.5", "12.50 cm"},
+                    TypingRow{"precision_0", &TGalleryForm::sePrecision0, "7", "7, heard 7", "7"},
+                    TypingRow{"precision_0_beyond_the_range", &TGalleryForm::sePrecision0, "450",
+                              "450, heard 100", "100"},
+                    TypingRow{"four_significant_digits", &TGalleryForm::sePrecisionDigits, "12345",
+                              "12345, heard 12345", "12345"}),
+    [](const auto& info) { return std::string(info.param.name); });
