@@ -668,8 +668,8 @@ QSize TQorSpinEdit::HintFor(int digits) const {
         FUpDownOrientation == udVertical ? kUpDownVerticalWidth : kUpDownHorizontalWidth;
     const int dropWidth = FTrackBarEnabled ? FDropButton->Width() : 0;
     constexpr int kTextMargins = 2 * 2 + 1;
-    const int width = 2 * kFrame + metrics.horizontalAdvance(text) + kTextMargins + upDownWidth +
-                      dropWidth + 3;
+    const int width =
+        2 * kFrame + metrics.horizontalAdvance(text) + kTextMargins + upDownWidth + dropWidth + 3;
     return {width, GetMinHeight()};
 }
 

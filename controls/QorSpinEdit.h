@@ -32,10 +32,10 @@
 // OnKeyPress, OnKeyUp, OnClick, OnDblClick and the mouse events fire from the base handling
 // that KeyDown, KeyPress, CMEnter and CMExit run, so OnKeyDown sees the arrow keys as 0 once
 // they have stepped, and every key but Escape, Enter and Return as 0 with EditorEnabled false,
-// and OnKeyPress sees a refused character as QChar(). AutoSelect, ReadOnly and Color are the base edit's, Visible the
-// control's and TabOrder the form's; the font, the enabled state, the tab stop (the focus
-// policy) and the hint (the tool tip) are the widget's own. The drag events and Ctl3D have no
-// counterpart in Qt and are left out, as the base edit says.
+// and OnKeyPress sees a refused character as QChar(). AutoSelect, ReadOnly and Color are the base
+// edit's, Visible the control's and TabOrder the form's; the font, the enabled state, the tab stop
+// (the focus policy) and the hint (the tool tip) are the widget's own. The drag events and Ctl3D
+// have no counterpart in Qt and are left out, as the base edit says.
 //
 // Nor is there a window to create: the base edit lays its text out in its whole client area,
 // from the top, at every size change, so the button panel covers the text's right end with no

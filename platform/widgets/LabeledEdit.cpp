@@ -137,7 +137,8 @@ QFormLayout* FormLayoutHolding(QLayout* layout, QWidget& widget) {
 void TLabeledEdit::FitLabelToLayout(bool mayChangeLayout) {
     if (!FEditLabel)
         return;
-    QFormLayout* form = parentWidget() ? FormLayoutHolding(parentWidget()->layout(), *this) : nullptr;
+    QFormLayout* form =
+        parentWidget() ? FormLayoutHolding(parentWidget()->layout(), *this) : nullptr;
     TLabelPlace place = lpAbove;
     if (form) {
         int row = -1;
