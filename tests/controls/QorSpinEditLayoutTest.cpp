@@ -246,15 +246,20 @@ TEST(SpinEditInALayout, HBoxLayoutGivesItsSizeAndTheChildrenFollow) {
     row->addWidget(d.other);
     row->addWidget(d.se);
     row->addWidget(d.buttons);
+    // Free to grow in height too, so the layout's height is the one it gives.
+    d.se->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     d.dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dialog));
-    for (const int width : {d.dialog.width(), d.dialog.width() + 200}) {
-        d.dialog.resize(width, d.dialog.height());
+    const QSize first = d.dialog.size();
+    for (const QSize& size : {first, first + QSize(200, 30)}) {
+        d.dialog.resize(size);
         QCoreApplication::processEvents();
-        EXPECT_EQ(d.se->height(), d.se->GetMinHeight()) << width;
-        EXPECT_GE(d.se->width(), d.se->minimumSizeHint().width()) << width;
-        ExpectLaidOut(*d.se, std::to_string(width));
+        const std::string at = std::to_string(size.width()) + " x " + std::to_string(size.height());
+        EXPECT_GE(d.se->height(), d.se->GetMinHeight()) << at;
+        EXPECT_GE(d.se->width(), d.se->minimumSizeHint().width()) << at;
+        ExpectLaidOut(*d.se, at);
     }
+    EXPECT_GT(d.se->height(), d.se->GetMinHeight());
 }
 
 // The dialog's layout: a form layout of the plain edit's row, with the button box under it.
