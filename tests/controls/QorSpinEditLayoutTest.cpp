@@ -303,6 +303,13 @@ TEST(SpinEditInAFormLayout, BoundLabelTakesTheRowsLabelColumnAtTwoSizes) {
         EXPECT_FALSE(label->geometry().intersects(d.other->geometry())) << at;
         EXPECT_LE(label->width(), label->sizeHint().width()) << at;
     }
+    // Freed with its edit, the label leaves the row as well.
+    d.se->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(d.form->itemAt(1, QFormLayout::LabelRole), nullptr);
+    EXPECT_EQ(d.form->itemAt(1, QFormLayout::FieldRole), nullptr);
+    d.dialog.resize(d.dialog.width() - 50, d.dialog.height());
+    QCoreApplication::processEvents();
 }
 
 // A row with a label of its own shows that one only, whether the bound label has a caption
