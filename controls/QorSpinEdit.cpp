@@ -346,6 +346,7 @@ void TQorSpinEdit::SetUpDownOrientation(TUDOrientation orientation) {
 }
 
 void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
+    const QSize before = size();
     if (FButtonPanel) {
         FLaidOutSize = QSize(width, height);
         const int dropWidth = FDropButton->Visible() ? FDropButton->Width() : 0;
@@ -364,7 +365,7 @@ void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
     TLabeledEdit::SetBounds(left, top, width, height);
     // Qt sends a hidden widget its resize only when it shows, and none when it held the height
     // to the minimum and the size stayed; the size change is handled here then.
-    const bool isResizeHeldBack = parentWidget() && !isVisible();
+    const bool isResizeHeldBack = parentWidget() && !isVisible() && size() != before;
     if (isResizeHeldBack || size() != FLaidOutSize)
         WMSize();
 }
