@@ -11,6 +11,8 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -36,6 +38,9 @@ constexpr int kUpDownVerticalWidth = 16;
 constexpr int kUpDownHorizontalWidth = 21;
 // The edit's sunken frame, two pixels on each side of the client area.
 constexpr int kFrame = 2;
+// The digits the size hints make room for, besides the unit and the button panel.
+constexpr int kHintDigits = 6;
+constexpr int kMinimumHintDigits = 3;
 
 // The popup panel's bevel (one pixel) and border: the track bar lies this far inside.
 constexpr int kPopupBorderWidth = 4;
@@ -49,6 +54,12 @@ constexpr int kDropButtonGroup = 333553;
 TPoint ClientToScreen(const QWidget& control, int x, int y) {
     const QPoint screen = control.mapToGlobal(control.contentsRect().topLeft() + QPoint(x, y));
     return {screen.x(), screen.y()};
+}
+
+// Escape, Enter and Return: QLineEdit passes them on to the window (a dialog's Cancel and
+// default button), so a locked editor does too.
+bool IsWindowKey(int key) {
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 int NarrowToInt(std::int64_t value) {
@@ -140,6 +151,7 @@ TQorSpinEdit::~TQorSpinEdit() {
 void TQorSpinEdit::SetValueUnit(const QString& unit) {
     FValueUnit = unit;
     SetValue(GetValue());
+    updateGeometry();
 }
 
 void TQorSpinEdit::SetIncrement(double increment) {
@@ -221,6 +233,7 @@ void TQorSpinEdit::SetTrackBarEnabled(bool enabled) {
     // The layout counts the drop button's width only while it is shown.
     FDropButton->SetVisible(enabled);
     SetBounds(Left(), Top(), Width(), Height());
+    updateGeometry();
     FDropButton->Repaint();
     Invalidate();
 }
@@ -230,6 +243,8 @@ void TQorSpinEdit::SetGaugeHeight(int height) {
         return;
     FGaugeHeight = height;
     SetBounds(Left(), Top(), Width(), Height());
+    HoldMinimumHeight();
+    updateGeometry();
 }
 
 void TQorSpinEdit::SetUpDownOrientation(TUDOrientation orientation) {
@@ -238,10 +253,13 @@ void TQorSpinEdit::SetUpDownOrientation(TUDOrientation orientation) {
     FUpDownOrientation = orientation;
     FUpDown->SetOrientation(orientation);
     UpdateTrackBarOrientation();
+    updateGeometry();
 }
 
 void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
+    const QSize before = size();
     if (FButtonPanel) {
+        FLaidOutSize = QSize(width, height);
         const int dropWidth = FDropButton->Visible() ? FDropButton->Width() : 0;
         // As the call found it: a width set below shows in the panel at the next call.
         const int upDownWidth = FUpDown->Width();
@@ -256,6 +274,11 @@ void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
     if (FGauge)
         FGauge->SetBounds(0, height - FGaugeHeight - 5, width - 2 * kFrame, FGaugeHeight + 2);
     TLabeledEdit::SetBounds(left, top, width, height);
+    // Qt sends a hidden widget its resize only when it shows, and none when it held the height
+    // to the minimum and the size stayed; the size change is handled here then.
+    const bool isResizeHeldBack = parentWidget() && !isVisible() && size() != before;
+    if (isResizeHeldBack || size() != FLaidOutSize)
+        WMSize();
 }
 
 int TQorSpinEdit::GetMinHeight() const {
@@ -350,13 +373,14 @@ void TQorSpinEdit::KeyDown(int& key, TShiftState shift) {
             click(this, key == Qt::Key_Up ? btNext : btPrev);
         key = 0;
     }
-    if (!FEditorEnabled)
+    if (!FEditorEnabled && !IsWindowKey(key))
         key = 0;
     TLabeledEdit::KeyDown(key, shift);
 }
 
 void TQorSpinEdit::KeyPress(QChar& key) {
-    if (!FEditorEnabled)
+    const bool isWindowCharacter = key == u'\x1b' || key == u'\r';
+    if (!FEditorEnabled && !isWindowCharacter)
         key = QChar();
     // Compared by code, so no other script's digits or signs pass.
     const bool isControlOrSpace = key.unicode() <= u' ';
@@ -365,6 +389,10 @@ void TQorSpinEdit::KeyPress(QChar& key) {
     if (!isControlOrSpace && !isNumberCharacter)
         key = QChar();
     TLabeledEdit::KeyPress(key);
+}
+
+bool TQorSpinEdit::EditsText() const {
+    return FEditorEnabled;
 }
 
 void TQorSpinEdit::WMCut() {
@@ -490,13 +518,68 @@ void TQorSpinEdit::UpdateTrackBarOrientation() {
 
 void TQorSpinEdit::WMSize() {
     const int minHeight = GetMinHeight();
-    if (Height() < minHeight)
+    // A maximum below it would hold the height back and bring the call here again.
+    if (Height() < minHeight && maximumHeight() >= minHeight) {
         SetHeight(minHeight);
+        return;
+    }
+    HoldMinimumHeight();
+    // A size given past SetBounds (setGeometry, resize, a layout) lays the children out as two
+    // calls of SetBounds would: the second one counts the up-down's width the first one set.
+    if (FButtonPanel && size() != FLaidOutSize) {
+        SetBounds(Left(), Top(), Width(), Height());
+        SetBounds(Left(), Top(), Width(), Height());
+    }
+}
+
+void TQorSpinEdit::HoldMinimumHeight() {
+    // Qt holds every later geometry to it, shown or hidden, also one a layout gives. Without a
+    // parent the font is not yet the one the edit will show, so nothing is held. It never
+    // rises above the height itself, which changes only at the next change of size.
+    setMinimumHeight(parentWidget() ? std::min(GetMinHeight(), Height()) : 0);
+}
+
+QSize TQorSpinEdit::HintFor(int digits) const {
+    // Room for the digits and the unit after QLineEdit's text margins and the cursor, then
+    // the button panel as laid out and the frame.
+    const QFontMetrics metrics(font());
+    const QString text =
+        QString(digits, u'8') + (FValueUnit.isEmpty() ? QString() : u' ' + FValueUnit);
+    const int upDownWidth =
+        FUpDownOrientation == udVertical ? kUpDownVerticalWidth : kUpDownHorizontalWidth;
+    const int dropWidth = FTrackBarEnabled ? FDropButton->Width() : 0;
+    constexpr int kTextMargins = 2 * 2 + 1;
+    const int width =
+        2 * kFrame + metrics.horizontalAdvance(text) + kTextMargins + upDownWidth + dropWidth + 3;
+    return {width, GetMinHeight()};
+}
+
+QSize TQorSpinEdit::sizeHint() const {
+    return HintFor(kHintDigits);
+}
+
+QSize TQorSpinEdit::minimumSizeHint() const {
+    return HintFor(kMinimumHintDigits);
 }
 
 void TQorSpinEdit::resizeEvent(QResizeEvent* event) {
     WMSize();
     TLabeledEdit::resizeEvent(event);
+}
+
+void TQorSpinEdit::changeEvent(QEvent* event) {
+    TLabeledEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        HoldMinimumHeight();
+}
+
+bool TQorSpinEdit::event(QEvent* event) {
+    // The base may have freed the edit (a deferred delete): nothing of it is touched after.
+    const bool isParentChange = event->type() == QEvent::ParentChange;
+    const bool handled = TLabeledEdit::event(event);
+    if (isParentChange)
+        HoldMinimumHeight();
+    return handled;
 }
 
 void TQorSpinEdit::RepaintGauge() {

@@ -29,16 +29,16 @@
 // also while the editor is locked (EditorEnabled false or ReadOnly); a locked editor takes no
 // typing, cut or paste. Typed characters other than the digits, "-", "+", the decimal separator
 // and those up to the space are refused; pasted text is not filtered. The edit is never lower
-// than GetMinHeight.
+// than GetMinHeight, however its size is given, shown or hidden.
 //
 // The base edit's events and settings stay as they are: OnEnter, OnExit, OnKeyDown,
 // OnKeyPress, OnKeyUp, OnClick, OnDblClick and the mouse events fire from the base handling
 // that KeyDown, KeyPress, CMEnter and CMExit run, so OnKeyDown sees the arrow keys as 0 once
-// they have stepped, and every key as 0 with EditorEnabled false, and OnKeyPress sees a refused
-// character as QChar(). AutoSelect, ReadOnly and Color are the base edit's, Visible the
-// control's and TabOrder the form's; the font, the enabled state, the tab stop (the focus
-// policy) and the hint (the tool tip) are the widget's own. The drag events and Ctl3D have no
-// counterpart in Qt and are left out, as the base edit says.
+// they have stepped, and every key but Escape, Enter and Return as 0 with EditorEnabled false,
+// and OnKeyPress sees a refused character as QChar(). AutoSelect, ReadOnly and Color are the base
+// edit's, Visible the control's and TabOrder the form's; the font, the enabled state, the tab stop
+// (the focus policy) and the hint (the tool tip) are the widget's own. The drag events and Ctl3D
+// have no counterpart in Qt and are left out, as the base edit says.
 //
 // Nor is there a window to create: the base edit lays its text out in its whole client area,
 // from the top, at every size change, so the button panel covers the text's right end with no
@@ -51,6 +51,7 @@
 #include "platform/widgets/TrackBar.h"
 #include "platform/widgets/UpDown.h"
 
+#include <QSize>
 #include <QString>
 
 namespace nerilo {
@@ -166,10 +167,16 @@ public:
 
     // Lays out the button panel, the up-down, the drop button and the gauge for the new size,
     // then moves the edit. The panel's width counts the up-down's width as the call found it.
+    // A size that comes another way (setGeometry, resize, a layout) lays the children out as
+    // two calls of SetBounds would, so the panel counts the up-down's width as laid out.
     void SetBounds(int left, int top, int width, int height) override;
     // Two sunken borders, the text of the control's font with a quarter of the smaller of it
     // and the screen's default font as leading, and the gauge strip.
     int GetMinHeight() const;
+    // GetMinHeight high, and wide enough for six digits (the minimum: three) with the unit
+    // beside the button panel, so that a layout gives the edit a usable size.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // The gauge's own settings, kept in the gauge (see QorGauge.h). IncrementGauge snaps the
     // values the mouse sets (0 or less: no snapping); a write of GaugeAroundCenter repaints the
@@ -215,10 +222,14 @@ protected:
     void CMEnter() override;
 
     // Up and Down step the value, whatever the shift state; Enter repairs the text as leaving
-    // the control does and goes on; with EditorEnabled false every other key is swallowed.
+    // the control does and goes on; with EditorEnabled false every other key is swallowed but
+    // Escape, Enter and Return, which go on to the window as they do from an editable one.
     void KeyDown(int& key, TShiftState shift) override;
-    // The typed-character filter.
+    // The typed-character filter; with EditorEnabled false it lets only Escape and Return
+    // through, which type nothing.
     void KeyPress(QChar& key) override;
+    // With EditorEnabled false the context menu shows Cut, Paste and Delete disabled.
+    bool EditsText() const override;
     // Only an editable, writable edit cuts and pastes.
     void WMCut() override;
     void WMPaste() override;
@@ -226,8 +237,14 @@ protected:
     // One step in the arrow's direction; the up-down's OnClick, and the arrow keys' step.
     void UpDownClick(TComponent* sender, TUDBtnType button);
     void WMResetUpDown(TMessage& message);
-    // Keeps the height at GetMinHeight or more.
+    // Keeps the height at GetMinHeight or more, and lays the children out for a size that did
+    // not come through SetBounds.
     void WMSize();
+    // Has Qt hold the height to GetMinHeight, hidden or shown, once the edit has a parent (and
+    // so the font it shows); never above the current height, which only a change of size
+    // raises.
+    void HoldMinimumHeight();
+    QSize HintFor(int digits) const;
 
     // The drop button's mouse: a left press shows the popup under the pointer, a move while it
     // shows sets the value from the pointer's place along the track, the left release hides
@@ -246,6 +263,8 @@ protected:
     void UpdateTrackBarOrientation();
 
     void Dispatch(TMessage& message) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     // Redraws the gauge at once. The value model asks for it after each text change, after a
@@ -290,6 +309,8 @@ private:
     int FDropY = 0;
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
+    // The size SetBounds last laid the children out for.
+    QSize FLaidOutSize;
 };
 
 } // namespace nerilo
