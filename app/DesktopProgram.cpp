@@ -74,16 +74,18 @@ void AnswerHelpOrVersion(int argc, char** argv, TDescription description) {
         parser.showVersion();
 }
 
-void SetUpDesktopProgram(TDescription description) {
+void JoinDesktop() {
     InstallTranslations();
     QCoreApplication::setApplicationVersion(QStringLiteral(NERILO_VERSION));
-    // On Wayland the window's app id, which the desktop matches with its entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopAppId));
     // An icon theme's own picture first; the one installed with the program is built in.
     QGuiApplication::setWindowIcon(QIcon::fromTheme(
         QString::fromLatin1(DesktopAppId),
         QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(DesktopAppId)))));
+}
 
+void SetUpDesktopProgram(TDescription description) {
+    JoinDesktop();
     // What QApplication left of the command line.
     QCommandLineParser parser;
     const QCommandLineOption help = HelpOption();

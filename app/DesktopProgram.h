@@ -9,9 +9,8 @@
 // AnswerHelpOrVersion runs before the application object exists: asked for the help or the
 // version, it prints it on standard output and ends the process with status 0, whether or not
 // there is a display; otherwise it returns having changed nothing. SetUpDesktopProgram runs once
-// the application object stands: it installs the translations for the user's language, gives
-// the windows the program's icon and the desktop entry's name, and ends the process with status
-// 1 and one line on standard error for an argument that neither Qt nor the program takes.
+// the application object stands: it joins the desktop (JoinDesktop) and ends the process with
+// status 1 and one line on standard error for an argument that neither Qt nor the program takes.
 
 #include <QString>
 
@@ -25,5 +24,10 @@ using TDescription = QString (*)();
 
 void AnswerHelpOrVersion(int argc, char** argv, TDescription description);
 void SetUpDesktopProgram(TDescription description);
+
+// Installs the translations for the user's language and gives the application's windows the
+// program's icon and the desktop entry's name (on Wayland the window's app id, by which the
+// desktop finds the entry and its icon).
+void JoinDesktop();
 
 } // namespace nerilo
