@@ -5,7 +5,6 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QStringList>
@@ -24,7 +23,7 @@ QString QtText(const char* context, const char* text) {
 }
 
 // -h, --help and -? as QCommandLineParser's own help option spells them, without its
-// --help-all: before the application object that would list none of Qt's GUI options.
+// --help-all, which before the GUI application object could list none of Qt's GUI options.
 QCommandLineOption HelpOption() {
     return QCommandLineOption(
         {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
