@@ -73,18 +73,19 @@ void AnswerHelpOrVersion(int argc, char** argv, TDescription description) {
         parser.showVersion();
 }
 
-void JoinDesktop() {
+void JoinDesktop(TDesktopEntry entry) {
     InstallTranslations();
     QCoreApplication::setApplicationVersion(QStringLiteral(NERILO_VERSION));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopAppId));
+    if (entry == TDesktopEntry::Own)
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopAppId));
     // An icon theme's own picture first; the one installed with the program is built in.
     QGuiApplication::setWindowIcon(QIcon::fromTheme(
         QString::fromLatin1(DesktopAppId),
         QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(DesktopAppId)))));
 }
 
-void SetUpDesktopProgram(TDescription description) {
-    JoinDesktop();
+void SetUpDesktopProgram(TDescription description, TDesktopEntry entry) {
+    JoinDesktop(entry);
     // What QApplication left of the command line.
     QCommandLineParser parser;
     const QCommandLineOption help = HelpOption();

@@ -22,12 +22,16 @@ inline constexpr const char* DesktopAppId = "org.nerilo.nerilo";
 // What --help says the program does; called once the translations are installed.
 using TDescription = QString (*)();
 
+// Whether the program is the one the desktop entry starts. Only that one takes the entry's name:
+// a desktop would show another under the entry and start the entry's program from it.
+enum class TDesktopEntry { Own, None };
+
 void AnswerHelpOrVersion(int argc, char** argv, TDescription description);
-void SetUpDesktopProgram(TDescription description);
+void SetUpDesktopProgram(TDescription description, TDesktopEntry entry);
 
 // Installs the translations for the user's language and gives the application's windows the
-// program's icon and the desktop entry's name (on Wayland the window's app id, by which the
-// desktop finds the entry and its icon).
-void JoinDesktop();
+// program's icon and, for the entry's own program, the desktop entry's name (on Wayland the
+// window's app id, by which the desktop finds the entry and its icon).
+void JoinDesktop(TDesktopEntry entry);
 
 } // namespace nerilo

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     AnswerHelpOrVersion(argc, argv, Description);
     // Qt takes its own options out of argc and argv; what is left is the program's.
     TApplication application(argc, argv);
-    SetUpDesktopProgram(Description);
+    SetUpDesktopProgram(Description, TDesktopEntry::Own);
     Application->Initialize();
     Application->CreateForm(Form1);
     Application->Run();

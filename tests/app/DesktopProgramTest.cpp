@@ -57,7 +57,7 @@ TEST(DesktopProgram, QtsOwnButtonsSpeakGermanWhileTheErrorTextStaysAsItIs) {
 }
 
 TEST(DesktopProgram, WindowsCarryTheInstalledIconAndTheEntrysName) {
-    JoinDesktop();
+    JoinDesktop(TDesktopEntry::Own);
     // The desktop entry is installed as org.nerilo.nerilo.desktop.
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.nerilo.nerilo"));
     // The built-in SVG, drawn: a missing resource or SVG plugin gives an empty picture.

@@ -23,7 +23,8 @@ QString Description() {
 int main(int argc, char** argv) {
     AnswerHelpOrVersion(argc, argv, Description);
     TApplication application(argc, argv);
-    SetUpDesktopProgram(Description);
+    // The gallery has no desktop entry: it shows the program's icon under its own name.
+    SetUpDesktopProgram(Description, TDesktopEntry::None);
     Application->Initialize();
     Application->CreateForm(GalleryForm);
     Application->Run();
