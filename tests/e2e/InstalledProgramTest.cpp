@@ -108,7 +108,11 @@ TEST_F(Installed, PutsEachFileUnderThePrefix) {
             << file;
     for (const QString& file :
          {QStringLiteral("share/nerilo/t128_1.bmp"), EntryFile, MetadataFile, CopyrightFile,
-          QStringLiteral("share/icons/hicolor/scalable/apps/org.nerilo.nerilo.svg")})
+          QStringLiteral("share/icons/hicolor/scalable/apps/org.nerilo.nerilo.svg"),
+          QStringLiteral("share/man/man1/nerilo.1.gz"),
+          QStringLiteral("share/man/man1/nerilo-frames.1.gz"),
+          QStringLiteral("share/man/man1/nerilo-gallery.1.gz"),
+          QStringLiteral("share/nerilo/translations/nerilo_de.qm")})
         EXPECT_TRUE(QFileInfo(QDir(prefix).filePath(file)).isFile()) << file.toStdString();
 
     QFile shipped(QStringLiteral(NERILO_SOURCE_DIR "/res/t128_1.bmp"));

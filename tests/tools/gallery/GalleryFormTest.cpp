@@ -1,14 +1,18 @@
 #include "tools/gallery/GalleryForm.h"
 
 #include "platform/runtime/NumberText.h"
+#include "translations/Translations.h"
 
 #include <QAccessible>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTranslator>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 using namespace nerilo;
@@ -216,3 +220,45 @@ INSTANTIATE_TEST_SUITE_P(
                     TypingRow{"four_significant_digits", &TGalleryForm::sePrecisionDigits, "12345",
                               "12345, heard 12345", "12345"}),
     [](const auto& info) { return std::string(info.param.name); });
+// In German the window, the captions and the change line read the German catalogue's texts, and
+// the longer captions still fit over their edits without touching a neighbour.
+TEST(GalleryInGerman, ReadsTheCatalogueAndStillFits) {
+    InstallTranslations(QLocale(QLocale::German, QLocale::Germany));
+    const auto english = qScopeGuard([] {
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    });
+    TGalleryForm form(nullptr);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.Caption(), QStringLiteral("Nerilo: Galerie des Zahlenfelds"));
+    EXPECT_EQ(form.lbChange->text(), QStringLiteral("OnChange: noch keines"));
+    // The names of properties are the same in every language.
+    const std::set<std::string> untranslated{"Precision 0", "Precision 2", "ReadOnly"};
+    const std::size_t faceCount = std::size(Faces);
+    ASSERT_EQ(form.Edits().size(), faceCount);
+    for (std::size_t i = 0; i < faceCount; ++i) {
+        const Face& face = Faces[i];
+        SCOPED_TRACE(face.name);
+        const TQorSpinEdit* edit = nullptr;
+        for (TQorSpinEdit* candidate : form.Edits())
+            if (candidate->Name() == QLatin1String(face.name))
+                edit = candidate;
+        ASSERT_NE(edit, nullptr);
+        const QString caption = edit->EditLabel()->Caption();
+        EXPECT_EQ(caption == QLatin1String(face.caption), untranslated.count(face.caption) == 1)
+            << caption.toStdString();
+        const QRect label = edit->EditLabel()->geometry();
+        EXPECT_GE(label.width(), edit->EditLabel()->sizeHint().width()) << caption.toStdString();
+        for (const TQorSpinEdit* other : form.Edits())
+            if (other != edit) {
+                EXPECT_FALSE(label.intersects(other->EditLabel()->geometry()))
+                    << other->Name().toStdString();
+                EXPECT_FALSE(label.intersects(other->geometry())) << other->Name().toStdString();
+            }
+    }
+    form.seUnit->SetValue(5);
+    EXPECT_EQ(form.lbChange->text(), QStringLiteral("OnChange: seUnit, Text „5.00 cm“"));
+}
