@@ -227,8 +227,8 @@ public:
     // The Qt face: each setter calls the classic writer of the same property. The colours are
     // QColors for Designer's colour editor; a system colour (the default clHighlight among them,
     // which follows the palette) reads as an invalid QColor, an invalid one writes the default,
-    // and so does the reset; a plain colour maps to its TColor, alpha dropped.
-    // The caption of EditLabel.
+    // and so does the reset; a plain colour maps to its TColor, alpha dropped. labelText is the
+    // caption of EditLabel.
     QString labelText() const;
     void setLabelText(const QString& text);
     void setPrecision(int precision) { SetPrecision(precision); }
