@@ -200,10 +200,20 @@ TEST(QtProperties, RangeComesBeforeTheValue) {
 // A system colour has no QColor that would go on following the palette, so Designer sees none;
 // writing none, or resetting, gives the default highlight back.
 TEST(QtProperties, GaugeColoursKeepASystemColourAsNoColour) {
+    struct ColourProperty {
+        const char* name;
+        TColor (TQorSpinEdit::*classic)() const;
+        void (TQorSpinEdit::*setClassic)(TColor);
+    };
     TQorSpinEdit se(nullptr);
-    for (const char* name : {"gaugeBeginColor", "gaugeEndColor"}) {
+    for (const ColourProperty& colour :
+         {ColourProperty{"gaugeBeginColor", &TQorSpinEdit::GaugeBeginColor,
+                         &TQorSpinEdit::SetGaugeBeginColor},
+          ColourProperty{"gaugeEndColor", &TQorSpinEdit::GaugeEndColor,
+                         &TQorSpinEdit::SetGaugeEndColor}}) {
+        const char* name = colour.name;
         const auto classic = [&] {
-            return name[5] == 'B' ? se.GaugeBeginColor() : se.GaugeEndColor();
+            return (se.*colour.classic)();
         };
         const QMetaProperty property =
             se.metaObject()->property(se.metaObject()->indexOfProperty(name));
@@ -221,8 +231,9 @@ TEST(QtProperties, GaugeColoursKeepASystemColourAsNoColour) {
         se.setProperty(name, QColor());
         EXPECT_EQ(classic(), clHighlight) << "no colour is the default";
 
-        name[5] == 'B' ? se.SetGaugeBeginColor(clBtnFace) : se.SetGaugeEndColor(clBtnFace);
+        (se.*colour.setClassic)(clBtnFace);
         EXPECT_FALSE(se.property(name).value<QColor>().isValid()) << "any system colour";
+        EXPECT_EQ(classic(), clBtnFace) << "a read leaves it as it is";
     }
 }
 

@@ -1,12 +1,13 @@
-// A dialog built from a Designer form by the code uic writes (CMAKE_AUTOUIC), as a program that
-// compiles its forms has it: two spin edits in a QFormLayout above a button box, with the
-// properties the form sets, laid out at each size the dialog is given.
+// Designer forms built by the code uic writes (CMAKE_AUTOUIC), as a program that compiles its
+// forms has them: a dialog with two spin edits in a QFormLayout above a button box, laid out at
+// each size the dialog is given, and a form that sets every property Designer shows.
 
 #include "controls/QorSpinEdit.h"
 
 #include "platform/runtime/NumberText.h"
 #include "tests/designer/BodyPlaces.h"
 #include "tests/platform/PrintQString.h"
+#include "ui_SpinEdit.h"
 #include "ui_SpinEditDialog.h"
 
 #include <QDialog>
@@ -83,6 +84,28 @@ TEST_F(DesignerForm, BodiesFitTheirEditsAtEachSize) {
                 << size.height();
         }
     }
+}
+
+// uic writes set + each property's name, with the enumerations and colours as the form holds
+// them; every one of those setters exists and reaches the classic property.
+TEST_F(DesignerForm, FormOfEveryPropertyCompilesAndSetsTheClassicProperties) {
+    QWidget window;
+    Ui::DensityForm form;
+    form.setupUi(&window);
+    const TQorSpinEdit& edit = *form.densityEdit;
+    EXPECT_EQ(edit.EditLabel()->Caption(), "Density");
+    EXPECT_EQ(edit.Text(), "7.5 cm");
+    EXPECT_EQ(edit.MinValue(), -5);
+    EXPECT_FALSE(edit.EditorEnabled());
+    EXPECT_EQ(edit.TrackBarWidth(), 220);
+    EXPECT_EQ(edit.TrackBarOrientation(), trVertical);
+    EXPECT_EQ(edit.UpDownOrientation(), udHorizontal);
+    EXPECT_EQ(edit.GaugeMinValue(), -2);
+    EXPECT_EQ(edit.GaugeMaxValue(), 12);
+    EXPECT_EQ(edit.IncrementGauge(), 0.25);
+    EXPECT_EQ(edit.GaugeBeginColor(), RGBToColor(255, 0, 0));
+    EXPECT_EQ(edit.GaugeEndColor(), RGBToColor(0, 255, 0));
+    EXPECT_EQ(edit.geometry(), QRect(20, 30, 150, 30));
 }
 
 } // namespace
