@@ -705,8 +705,11 @@ void TQorSpinEdit::resizeEvent(QResizeEvent* event) {
 }
 
 void TQorSpinEdit::wheelEvent(QWheelEvent* event) {
-    if (!hasFocus()) {
+    if (!hasFocus())
         FWheelRemainder = 0;
+    // A sideways turn scrolls the parent even over a focused edit.
+    const bool stepsThisEdit = hasFocus() && event->angleDelta().y() != 0;
+    if (!stepsThisEdit) {
         event->ignore();
         return;
     }

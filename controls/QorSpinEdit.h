@@ -312,7 +312,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Over a focused spin edit each notch of the wheel steps by Increment, up for a turn away
     // from the user; an unfocused one leaves the wheel to its parent, so that scrolling a form
-    // changes no value.
+    // changes no value, and so does every edit a sideways turn.
     void wheelEvent(QWheelEvent* event) override;
 
     // Redraws the gauge at once. The value model asks for it after each text change, after a

@@ -273,11 +273,13 @@ public:
     }
     void TearDown() override { SetDecimalSeparator(FSeparator); }
 
-    // A wheel turn over the edit's text, as the window system delivers it.
-    void Wheel(int angle) {
+    // A wheel turn over the edit's text, as the window system delivers it; `sideways` turns
+    // a horizontal wheel.
+    void Wheel(int angle, bool sideways = false) {
         const QPoint at = se->mapTo(&window, QPoint(10, se->height() / 2));
+        const QPoint turn = sideways ? QPoint(angle, 0) : QPoint(0, angle);
         QWindowSystemInterface::handleWheelEvent(window.windowHandle(), at, window.mapToGlobal(at),
-                                                 {}, QPoint(0, angle));
+                                                 {}, turn);
         QWindowSystemInterface::flushWindowSystemEvents();
         QCoreApplication::processEvents();
     }
@@ -403,6 +405,13 @@ TEST_F(ShownEdit, UnfocusedEditLeavesTheWheelToItsParent) {
     Wheel(-2 * QWheelEvent::DefaultDeltasPerStep);
     EXPECT_EQ(se->Text(), "4");
     EXPECT_EQ(window.wheels, 2);
+}
+
+TEST_F(ShownEdit, SidewaysWheelGoesOnToTheParent) {
+    ASSERT_TRUE(se->hasFocus());
+    Wheel(QWheelEvent::DefaultDeltasPerStep, true);
+    EXPECT_EQ(se->Text(), "4");
+    EXPECT_EQ(window.wheels, 1);
 }
 
 TEST_F(ShownEdit, PageKeysReachOnKeyDownAsZero) {
