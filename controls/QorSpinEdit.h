@@ -73,8 +73,9 @@ class TQorSpinEdit : public TLabeledEdit {
     // the classic ones, lower camel case, and where QDoubleSpinBox has the same meaning its
     // names (minimum for MinValue, maximum for MaxValue, singleStep for Increment, suffix for
     // ValueUnit), and the gauge's range after them (gaugeMinimum, gaugeMaximum). uic writes set +
-    // the name, so each has its setter of that name, which calls the classic writer. A form
-    // applies them in this order, so the format and the range come before the value they hold.
+    // the name, so each has its setter of that name, which calls the classic writer; value reads
+    // what Value would read, but leaves the text as it is. A form applies them in this order, so
+    // the format and the range come before the value they hold.
     Q_PROPERTY(QString labelText READ labelText WRITE setLabelText)
     Q_PROPERTY(int precision READ Precision WRITE setPrecision)
     Q_PROPERTY(QString suffix READ ValueUnit WRITE setSuffix)

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace nerilo;
@@ -79,6 +80,16 @@ TEST(SpinEditConstructors, TakeAComponentAsOwnerAndAWidgetAsParent) {
 
 // --- Properties -----------------------------------------------------------------------------
 
+// The decimal separator "." while a test runs, the one before it afterwards.
+class DotSeparator : public testing::Test {
+protected:
+    void SetUp() override { SetDecimalSeparator(u'.'); }
+    void TearDown() override { SetDecimalSeparator(FSeparator); }
+
+private:
+    QChar FSeparator = DecimalSeparator();
+};
+
 struct PropertyRow {
     std::string name;
     QVariant written;
@@ -90,11 +101,10 @@ void PrintTo(const PropertyRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-class QtProperty : public testing::TestWithParam<PropertyRow> {};
+class QtProperty : public DotSeparator, public testing::WithParamInterface<PropertyRow> {};
 
 TEST_P(QtProperty, WritesTheClassicProperty) {
     const PropertyRow& row = GetParam();
-    SetDecimalSeparator(u'.');
     TQorSpinEdit se(nullptr);
     const QMetaObject& meta = *se.metaObject();
     const QMetaProperty property = meta.property(meta.indexOfProperty(row.name.c_str()));
@@ -185,8 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const auto& info) { return info.param.name; });
 
+class QtProperties : public DotSeparator {};
+
 // A form applies the properties in their order: the range reaches the value's write first.
-TEST(QtProperties, RangeComesBeforeTheValue) {
+TEST_F(QtProperties, RangeComesBeforeTheValue) {
     const QMetaObject& meta = TQorSpinEdit::staticMetaObject;
     const int value = meta.indexOfProperty("value");
     for (const char* name : {"precision", "suffix", "minimum", "maximum"})
@@ -197,9 +209,23 @@ TEST(QtProperties, RangeComesBeforeTheValue) {
     EXPECT_TRUE(property.isUser());
 }
 
+// Designer reads the properties again and again: a read of value must not write the text.
+TEST_F(QtProperties, ValueReadsAsValueWouldAndLeavesTheText) {
+    TQorSpinEdit se(nullptr);
+    se.SetMinValue(1);
+    se.SetMaxValue(8);
+    for (const auto& [text, value] :
+         std::vector<std::pair<QString, double>>{{"abc", 1}, {"12", 8}, {"", 1}, {"4.5", 4.5}}) {
+        se.SetText(text);
+        EXPECT_EQ(se.property("value").toDouble(), value) << text.toStdString();
+        EXPECT_EQ(se.Text(), text);
+        EXPECT_EQ(se.Value(), value) << text.toStdString();
+    }
+}
+
 // A system colour has no QColor that would go on following the palette, so Designer sees none;
 // writing none, or resetting, gives the default highlight back.
-TEST(QtProperties, GaugeColoursKeepASystemColourAsNoColour) {
+TEST_F(QtProperties, GaugeColoursKeepASystemColourAsNoColour) {
     struct ColourProperty {
         const char* name;
         TColor (TQorSpinEdit::*classic)() const;
