@@ -6,6 +6,7 @@
 
 #include "platform/runtime/NumberText.h"
 #include "platform/widgets/Form.h"
+#include "platform/widgets/UpDown.h"
 #include "tests/WidgetProbes.h"
 #include "tests/platform/PrintQString.h"
 
@@ -586,6 +587,21 @@ TEST_F(ShownEdit, ValueChangedFollowsOnChange) {
     QTest::keyClick(se, Qt::Key_1);
     EXPECT_EQ(log.back(), "valueChanged 6.01");
     EXPECT_EQ(std::count(log.begin(), log.end(), std::string("valueChanged 6.01")), 1);
+}
+
+// Each click on an arrow is one step and one signal; a click on a bound is none.
+TEST_F(ShownEdit, ArrowClicksReportOnceEach) {
+    auto* upDown = FindControl<TUpDown>(*se);
+    ASSERT_NE(upDown, nullptr);
+    const auto click = [&](bool up) {
+        const QPoint at(upDown->width() / 2, up ? upDown->height() / 4 : upDown->height() * 3 / 4);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, upDown->mapTo(&window, at));
+        QCoreApplication::processEvents();
+    };
+    QSignalSpy spy(se, &TQorSpinEdit::valueChanged);
+    for (const bool up : {true, true, true, true, true, false})
+        click(up);
+    EXPECT_EQ(Emitted(spy), (Values{5, 6, 7, 8, 7}));
 }
 
 // A drag over the gauge reports each value it sets once, and nothing when it sets the same.
