@@ -13,10 +13,14 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -49,6 +53,8 @@ constexpr int kTrackBarFrequency = 50;
 constexpr int kTrackBarThumbLength = 15;
 // The group that keeps the drop button down while its popup shows; no other button uses it.
 constexpr int kDropButtonGroup = 333553;
+// Page Up and Page Down step this many increments, as Qt's spin boxes do.
+constexpr int kPageIncrements = 10;
 
 // A point of a control's client area on the screen.
 TPoint ClientToScreen(const QWidget& control, int x, int y) {
@@ -135,6 +141,12 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     SetIncrement(1);
 }
 
+TQorSpinEdit::TQorSpinEdit(QWidget* parent)
+    : TQorSpinEdit(static_cast<TComponent*>(nullptr)) {
+    if (parent)
+        SetParent(parent);
+}
+
 TQorSpinEdit::~TQorSpinEdit() {
     // Each pointer is cleared before the next child goes, so nothing reaches a freed one.
     const auto release = [](auto*& child) {
@@ -191,6 +203,10 @@ void TQorSpinEdit::SetGaugeMinValue(double value) {
 }
 
 void TQorSpinEdit::SetValue(double value) {
+    ReportValueChange([this, value] { WriteValue(value); });
+}
+
+void TQorSpinEdit::WriteValue(double value) {
     const double old = GetValue();
     SetText(FormatValue(ClampValue(value)));
     // Exact on purpose: a request beyond a bound is a change even when the text stays.
@@ -322,6 +338,10 @@ double TQorSpinEdit::ClampValue(double value) const {
 }
 
 void TQorSpinEdit::Change() {
+    ReportValueChange([this] { ApplyTextChange(); });
+}
+
+void TQorSpinEdit::ApplyTextChange() {
     // The re-format below writes the text and so re-enters Change. Re-formatting once more in
     // there would only write the same text again, except with MinValue above MaxValue: then
     // each read rewrites the text to the other bound, and the nesting would never end.
@@ -337,6 +357,29 @@ void TQorSpinEdit::Change() {
     }
     RepaintGauge();
     NotifyChange();
+}
+
+void TQorSpinEdit::ReportValueChange(const std::function<void()>& operation) {
+    // A handler that the operation runs (OnChange) may free the edit.
+    const QPointer<TQorSpinEdit> self(this);
+    {
+        ++FValueOperations;
+        const auto ended = qScopeGuard([&] {
+            if (self)
+                --FValueOperations;
+        });
+        operation();
+    }
+    const bool isOutermost = self && FValueOperations == 0;
+    if (!isOutermost)
+        return;
+    const double value = ShownValue();
+    if (value == FReportedValue)
+        return;
+    // Kept while loading too, so that the loaded value is no change afterwards.
+    FReportedValue = value;
+    if (!Loading())
+        Q_EMIT valueChanged(value);
 }
 
 bool TQorSpinEdit::IsUnitFormatDue() const {
@@ -373,6 +416,10 @@ void TQorSpinEdit::KeyDown(int& key, TShiftState shift) {
             click(this, key == Qt::Key_Up ? btNext : btPrev);
         key = 0;
     }
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        Step(key == Qt::Key_PageUp ? btNext : btPrev, kPageIncrements);
+        key = 0;
+    }
     if (!FEditorEnabled && !IsWindowKey(key))
         key = 0;
     TLabeledEdit::KeyDown(key, shift);
@@ -406,14 +453,19 @@ void TQorSpinEdit::WMPaste() {
 }
 
 void TQorSpinEdit::UpDownClick(TComponent* /*sender*/, TUDBtnType button) {
+    Step(button, 1);
+}
+
+void TQorSpinEdit::Step(TUDBtnType button, int increments) {
     SetFocus();
+    const double step = FIncrement * increments;
     const double value = GetValue();
     if (button == btNext) {
-        const bool isBelowLastStep = value < FMaxValue - FIncrement;
-        SetValue(isBelowLastStep ? GetValue() + FIncrement : FMaxValue);
+        const bool isBelowLastStep = value < FMaxValue - step;
+        SetValue(isBelowLastStep ? GetValue() + step : FMaxValue);
     } else {
-        const bool isAboveLastStep = value > FMinValue + FIncrement;
-        SetValue(isAboveLastStep ? GetValue() - FIncrement : FMinValue);
+        const bool isAboveLastStep = value > FMinValue + step;
+        SetValue(isAboveLastStep ? GetValue() - step : FMinValue);
     }
     // Posted, not done here: the up-down is still inside the press that it reported.
     PostMessage(WM_RESETUPDOWN);
@@ -582,6 +634,23 @@ bool TQorSpinEdit::event(QEvent* event) {
     return handled;
 }
 
+void TQorSpinEdit::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus())
+        FWheelRemainder = 0;
+    // A sideways turn scrolls the parent even over a focused edit.
+    const bool stepsThisEdit = hasFocus() && event->angleDelta().y() != 0;
+    if (!stepsThisEdit) {
+        event->ignore();
+        return;
+    }
+    FWheelRemainder += event->angleDelta().y();
+    const int notches = FWheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+    FWheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0)
+        Step(notches > 0 ? btNext : btPrev, std::abs(notches));
+    event->accept();
+}
+
 void TQorSpinEdit::RepaintGauge() {
     if (FGauge)
         FGauge->Repaint();
@@ -618,6 +687,50 @@ TColor TQorSpinEdit::GetGaugeEndColor() const {
 
 void TQorSpinEdit::SetGaugeEndColor(TColor color) {
     FGauge->SetEndColor(color);
+}
+
+QString TQorSpinEdit::labelText() const {
+    return EditLabel() ? EditLabel()->Caption() : QString();
+}
+
+void TQorSpinEdit::setLabelText(const QString& text) {
+    if (EditLabel())
+        EditLabel()->SetCaption(text);
+}
+
+namespace {
+
+// A system colour has no QColor of its own that would keep following the palette.
+QColor DesignerColor(TColor color) {
+    if (IsSystemColor(color))
+        return {};
+    return ColorToQColor(color);
+}
+
+TColor ColorFromDesigner(const QColor& color) {
+    if (!color.isValid())
+        return clHighlight;
+    const QColor rgb = color.toRgb();
+    return RGBToColor(static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
+                      static_cast<std::uint8_t>(rgb.blue()));
+}
+
+} // namespace
+
+QColor TQorSpinEdit::gaugeBeginColor() const {
+    return DesignerColor(GaugeBeginColor());
+}
+
+void TQorSpinEdit::setGaugeBeginColor(const QColor& color) {
+    SetGaugeBeginColor(ColorFromDesigner(color));
+}
+
+QColor TQorSpinEdit::gaugeEndColor() const {
+    return DesignerColor(GaugeEndColor());
+}
+
+void TQorSpinEdit::setGaugeEndColor(const QColor& color) {
+    SetGaugeEndColor(ColorFromDesigner(color));
 }
 
 } // namespace nerilo
