@@ -12,6 +12,7 @@
 #include "platform/widgets/SpeedButton.h"
 
 #include <QScopedValueRollback>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdint>
@@ -190,6 +191,7 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
 
     FPopupForm = new TPopupForm(this);
     FPopupForm->SetOnShow([this](TComponent* sender) { PopupFormShow(sender); });
+    FPopupForm->SetOnEnd([this](TPopupEnd reason) { PopupEnd(reason); });
     FPopupForm->SetPosition(poDesigned);
     auto* popupPanel = new TPanel(FPopupForm);
     popupPanel->SetParent(FPopupForm);
@@ -534,12 +536,9 @@ void TQorSpinEdit::DropButtonMouseDown(TComponent* /*sender*/, Qt::MouseButton b
     const TPoint drop = ClientToScreen(*FDropButton, x, y);
     FDropX = drop.X;
     FDropY = drop.Y;
-    const int anchorX = FTrackBarOrientation == trVertical
-                            ? FDropButton->Left() + FDropButton->Width()
-                            : FDropButton->Left();
-    const TPoint anchor = ClientToScreen(*FButtonPanel, anchorX, FDropButton->Top());
-    FPopupForm->SetBounds(anchor.X, anchor.Y + FDropButton->Height(), FPopupForm->Width(),
-                          FPopupForm->Height());
+    // What Escape goes back to.
+    FPressValue = GetValue();
+    FPopupForm->SetHolder(FDropButton);
     ShowPopup();
 }
 
@@ -548,10 +547,9 @@ void TQorSpinEdit::DropButtonMouseMove(TComponent* /*sender*/, TShiftState /*shi
     if (!FPopupForm->Visible())
         return;
     const TPoint pointer = ClientToScreen(*FDropButton, x, y);
-    const TTrackGeometry track{FTrackBarOrientation, FPopupForm->ClientToScreen({0, 0}),
-                               FTrackBar->GetChannelRect(), FTrackBar->GetThumbRect()};
+    const int along = FTrackBarOrientation == trVertical ? pointer.Y : pointer.X;
     if (const std::optional<double> value =
-            TrackValueAt(track, pointer, FMinValue, FMaxValue, GetIncrementGauge()))
+            DragValueAt(FDrag, along, FMinValue, FMaxValue, GetIncrementGauge()))
         SetValue(*value);
 }
 
@@ -559,6 +557,18 @@ void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton but
                                      TShiftState /*shift*/, int /*x*/, int /*y*/) {
     if (button != Qt::LeftButton)
         return;
+    EndPopupHold();
+    if (AutoSelect() && !LButtonDown())
+        SelectAll();
+}
+
+void TQorSpinEdit::PopupEnd(TPopupEnd reason) {
+    EndPopupHold();
+    if (reason == peEscaped)
+        SetValue(FPressValue);
+}
+
+void TQorSpinEdit::EndPopupHold() {
     FPopupForm->Hide();
     FDropButton->SetDown(false);
     FDropButton->SetGroupIndex(0);
@@ -566,17 +576,43 @@ void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton but
     // lets go of that press.
     FDropButton->SetEnabled(false);
     FDropButton->SetEnabled(true);
-    if (AutoSelect() && !LButtonDown())
-        SelectAll();
 }
 
 void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
+    const bool isVertical = FTrackBarOrientation == trVertical;
+    const TPoint buttonCorner =
+        ClientToScreen(*FButtonPanel, FDropButton->Left(), FDropButton->Top());
+    const TRect button = Rect(buttonCorner.X, buttonCorner.Y, buttonCorner.X + FDropButton->Width(),
+                              buttonCorner.Y + FDropButton->Height());
+    const QScreen* screen = FDropButton->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const TRect area =
+        Rect(available.left(), available.top(), available.right() + 1, available.bottom() + 1);
+    // The track bar is laid out for the popup's size by now; along the track from the popup's
+    // edge, the thumb's middle as the style draws it at a position.
+    const QPoint trackBarAt = FTrackBar->mapTo(FPopupForm, QPoint(0, 0));
+    const auto thumbMiddle = [&](int position) {
+        const TRect thumb = FTrackBar->GetThumbRectAt(position);
+        return isVertical ? trackBarAt.y() + thumb.Top + thumb.Height() / 2
+                          : trackBarAt.x() + thumb.Left + thumb.Width() / 2;
+    };
+    const int atPress = thumbMiddle(FTrackBar->Position());
     const TPoint drop{FDropX, FDropY};
-    const int edge = PopupEdgeForThumb(drop, FTrackBar->GetThumbRect(), FTrackBarOrientation);
-    if (FTrackBarOrientation == trVertical)
-        FPopupForm->SetTop(edge);
-    else
-        FPopupForm->SetLeft(edge);
+    const TPoint corner = PopupCorner(button, drop, FPopupForm->Width(), FPopupForm->Height(),
+                                      atPress, area, FTrackBarOrientation);
+    FPopupForm->SetBounds(corner.X, corner.Y, FPopupForm->Width(), FPopupForm->Height());
+
+    const int edge = isVertical ? corner.Y : corner.X;
+    const int atMinimum =
+        thumbMiddle(TrackBarPositionFor(FMinValue, FMinValue, FMaxValue, FTrackBarOrientation));
+    const int atMaximum =
+        thumbMiddle(TrackBarPositionFor(FMaxValue, FMinValue, FMaxValue, FTrackBarOrientation));
+    const bool hasArea = !area.IsEmpty();
+    FDrag = DragFromPress(
+        isVertical ? drop.Y : drop.X, edge + atPress, edge + atMinimum, edge + atMaximum,
+        hasArea ? (isVertical ? area.Top : area.Left) : std::numeric_limits<int>::min(),
+        hasArea ? (isVertical ? area.Bottom : area.Right) - 1 : std::numeric_limits<int>::max(),
+        FPressValue);
     FDropButton->SetGroupIndex(kDropButtonGroup);
     FDropButton->SetDown(true);
 }

@@ -5,6 +5,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
+#include <algorithm>
+
 namespace nerilo {
 
 namespace {
@@ -84,18 +86,23 @@ void TTrackBar::SetTabStop(bool tabStop) {
                            : Qt::FocusPolicy(policy & ~Qt::TabFocus));
 }
 
-QRect TTrackBar::SubControlRect(QStyle::SubControl part) const {
+QRect TTrackBar::SubControlRect(QStyle::SubControl part, int position) const {
     QStyleOptionSlider option;
     initStyleOption(&option);
+    option.sliderPosition = std::clamp(position, minimum(), maximum());
     return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
 }
 
 TRect TTrackBar::GetThumbRect() const {
-    return FromQRect(SubControlRect(QStyle::SC_SliderHandle));
+    return GetThumbRectAt(sliderPosition());
+}
+
+TRect TTrackBar::GetThumbRectAt(int position) const {
+    return FromQRect(SubControlRect(QStyle::SC_SliderHandle, position));
 }
 
 TRect TTrackBar::GetChannelRect() const {
-    const TRect groove = FromQRect(SubControlRect(QStyle::SC_SliderGroove));
+    const TRect groove = FromQRect(SubControlRect(QStyle::SC_SliderGroove, sliderPosition()));
     if (orientation() == Qt::Horizontal)
         return groove;
     return {groove.Top, groove.Left, groove.Bottom, groove.Right};

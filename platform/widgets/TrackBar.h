@@ -12,8 +12,9 @@
 // it. For that the bar draws with its own copy of the application's style at its creation.
 //
 // GetThumbRect and GetChannelRect are the style's slider handle and groove in client
-// coordinates. The channel of a vertical bar comes with its axes exchanged, Left and Right
-// along the bar and Top and Bottom across it, as the classic channel request reports it.
+// coordinates; GetThumbRectAt is the handle at another position. The channel of a vertical bar
+// comes with its axes exchanged, Left and Right along the bar and Top and Bottom across it, as the
+// classic channel request reports it.
 
 #include "platform/graphics/Rect.h"
 #include "platform/widgets/Control.h"
@@ -58,10 +59,12 @@ public:
     void SetTabStop(bool tabStop);
 
     TRect GetThumbRect() const;
+    // Where the thumb would stand at position, which is held within Min..Max.
+    TRect GetThumbRectAt(int position) const;
     TRect GetChannelRect() const;
 
 private:
-    QRect SubControlRect(QStyle::SubControl part) const;
+    QRect SubControlRect(QStyle::SubControl part, int position) const;
 
     int FThumbLength = 20;
 };

@@ -52,7 +52,7 @@ protected:
         SetDecimalSeparator(u'.');
         FFormerStyle = QApplication::style()->name();
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window.setGeometry(200, 150, 320, 120);
+        window.setGeometry(200, 250, 320, 120);
         se = new TQorSpinEdit(nullptr);
         se->SetParent(&window);
         se->SetBounds(20, 30, 75, 28);
@@ -133,8 +133,7 @@ void PrintTo(const PlaceRow& row, std::ostream* out) {
 class Placement : public PopupOnWindow, public testing::WithParamInterface<PlaceRow> {};
 
 // Beside the button's edge on the side the orientation opens to, and moved along the track so
-// that the thumb's middle lies one pixel beyond the press point: the placement counts the
-// panel's inset as 4 where the panel in fact insets the track bar by 5.
+// that the thumb's middle lies on the press point.
 TEST_P(Placement, PutsTheThumbAtTheValueUnderThePressPoint) {
     const PlaceRow& row = GetParam();
     if (row.setup)
@@ -152,10 +151,10 @@ TEST_P(Placement, PutsTheThumbAtTheValueUnderThePressPoint) {
     const bool isVertical = se->TrackBarOrientation() == trVertical;
     if (isVertical) {
         EXPECT_EQ(popup->geometry().left(), ScreenOf({dropButton->width(), 0}).x());
-        EXPECT_EQ(ThumbMiddleOnScreen().y(), pressed.y() + 1);
+        EXPECT_EQ(ThumbMiddleOnScreen().y(), pressed.y());
     } else {
         EXPECT_EQ(popup->geometry().top(), ScreenOf({0, dropButton->height()}).y());
-        EXPECT_EQ(ThumbMiddleOnScreen().x(), pressed.x() + 1);
+        EXPECT_EQ(ThumbMiddleOnScreen().x(), pressed.x());
     }
     EXPECT_TRUE(dropButton->Down());
     EXPECT_EQ(dropButton->GroupIndex(), 333553);
@@ -310,9 +309,7 @@ TEST_P(Drag, SetsTheValueFromThePointersPlaceAlongTheTrack) {
 }
 
 // Fusion's track 140 long with a 15-pixel thumb leaves 125 pixels of travel; over 0..125 a
-// pixel is one unit. The placement and the drag measure from different places: pressed where
-// the thumb stands for v, the pointer stands for v - 4 on a horizontal track and for v + 4 on
-// a vertical one.
+// pixel is one unit, and the press point stands for the value of the press.
 const auto Range = [](double minValue, double maxValue, double value = 0) {
     return [=](TQorSpinEdit& edit) {
         edit.SetMaxValue(maxValue);
@@ -327,20 +324,20 @@ const auto VerticalRange = [](double minValue, double maxValue, double value = 0
 INSTANTIATE_TEST_SUITE_P(
     SpinEdit, Drag,
     testing::Values(
-        DragRow{"linear_along_the_track", Range(0, 125), {4, 5, 14, 66, 129}, {0, 1, 10, 62, 125}},
+        DragRow{
+            "linear_along_the_track", Range(0, 125), {1, 10, 66, 125, 130}, {1, 10, 66, 125, 125}},
         DragRow{"beyond_either_end", {}, {500, 2000, -500, -2000, 500}, {100, 100, 0, 0, 100}},
-        DragRow{"back_before_the_start", Range(0, 125), {20, 3, -40}, {16, 0, 0}},
-        DragRow{"non_zero_minimum", Range(-25, 100, -25), {4, 29, 500, -500}, {-25, 0, 100, -25}},
-        DragRow{"from_a_value_inside", Range(0, 125, 40), {1, 10, -40, 90}, {37, 46, 0, 125}},
-        DragRow{"scaled_range", Range(0, 1000), {4, 29, 54}, {0, 200, 400}},
-        DragRow{"vertical_up_raises",
-                VerticalRange(0, 125),
-                {-4, -3, 10, 50, 500},
-                {0, 1, 14, 54, 125}},
+        DragRow{"back_before_the_start", Range(0, 125), {20, 3, -40}, {20, 3, 0}},
+        DragRow{"non_zero_minimum", Range(-25, 100, -25), {4, 29, 500, -500}, {-21, 4, 100, -25}},
+        DragRow{
+            "from_a_value_inside", Range(0, 125, 40), {1, -1, 10, -40, 90}, {41, 39, 50, 0, 125}},
+        DragRow{"scaled_range", Range(0, 1000), {4, 29, 54}, {32, 232, 432}},
+        DragRow{
+            "vertical_up_raises", VerticalRange(0, 125), {-4, 1, 10, 50, 500}, {0, 1, 10, 50, 125}},
         DragRow{"vertical_from_a_value_inside",
                 VerticalRange(0, 125, 100),
-                {2, 1, -30, 21, 22},
-                {106, 105, 74, 125, 125}},
+                {2, 1, -1, -30, 21, 26},
+                {102, 101, 99, 70, 121, 125}},
         DragRow{"vertical_beyond_either_end",
                 Vertical(SetValue(50)),
                 {1000, -1000, 1000},
@@ -350,8 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                     edit.SetTrackBarWidth(300);
                     edit.SetMaxValue(275);
                 }),
-                {-4, 0, 100, 271, 300},
-                {0, 4, 104, 275, 275}}),
+                {-4, 1, 100, 271, 300},
+                {0, 1, 100, 271, 275}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupOnWindow, WithIncrementGaugeSetsOnlyItsMultiples) {
