@@ -207,6 +207,10 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     FTrackBar->SetAlign(alClient);
     FTrackBar->SetThumbLength(kTrackBarThumbLength);
     FTrackBar->SetTickMarks(tmTopLeft);
+    // The maximum at the top of a vertical popup, and the groove filled from the minimum.
+    FTrackBar->SetReversed(true);
+    // The popup never takes the focus, nor does its track bar draw a focus look.
+    FTrackBar->setFocusPolicy(Qt::NoFocus);
     FPopupForm->SetFormStyle(fsStayOnTop);
     UpdateTrackBarOrientation();
 
@@ -603,10 +607,8 @@ void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
     FPopupForm->SetBounds(corner.X, corner.Y, FPopupForm->Width(), FPopupForm->Height());
 
     const int edge = isVertical ? corner.Y : corner.X;
-    const int atMinimum =
-        thumbMiddle(TrackBarPositionFor(FMinValue, FMinValue, FMaxValue, FTrackBarOrientation));
-    const int atMaximum =
-        thumbMiddle(TrackBarPositionFor(FMaxValue, FMinValue, FMaxValue, FTrackBarOrientation));
+    const int atMinimum = thumbMiddle(TrackBarPositionFor(FMinValue, FMinValue, FMaxValue));
+    const int atMaximum = thumbMiddle(TrackBarPositionFor(FMaxValue, FMinValue, FMaxValue));
     const bool hasArea = !area.IsEmpty();
     FDrag = DragFromPress(
         isVertical ? drop.Y : drop.X, edge + atPress, edge + atMinimum, edge + atMaximum,
@@ -618,8 +620,7 @@ void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
 }
 
 void TQorSpinEdit::ShowPopup() {
-    FTrackBar->SetPosition(
-        TrackBarPositionFor(GetValue(), FMinValue, FMaxValue, FTrackBarOrientation));
+    FTrackBar->SetPosition(TrackBarPositionFor(GetValue(), FMinValue, FMaxValue));
     if (FTrackBarOrientation == trVertical)
         FPopupForm->SetHeight(FTrackBarWidth);
     else

@@ -19,8 +19,7 @@ int HeldInside(int wanted, int length, int first, int last) {
 
 } // namespace
 
-int TrackBarPositionFor(double value, double minValue, double maxValue,
-                        TTrackBarOrientation orientation) {
+int TrackBarPositionFor(double value, double minValue, double maxValue) {
     double span = maxValue - minValue;
     if (!(span > 0))
         span = EmptyRangeSpan;
@@ -28,8 +27,7 @@ int TrackBarPositionFor(double value, double minValue, double maxValue,
     // The track bar would hold a position below 0 at 0 itself; stopping here as well keeps the
     // narrowing to int defined for any value.
     const double held = along > 0 ? std::min(along, double{TrackBarPositions}) : 0.0;
-    const int position = static_cast<int>(Round(held));
-    return orientation == trVertical ? TrackBarPositions - position : position;
+    return static_cast<int>(Round(held));
 }
 
 TPoint PopupCorner(const TRect& button, TPoint press, int width, int height, int thumbMiddle,

@@ -15,10 +15,9 @@ namespace nerilo {
 constexpr int TrackBarPositions = 1000;
 
 // The track bar position that shows value: 0..1000 along minValue..maxValue, rounded halves to
-// even, with the maximum at the top of a vertical bar (position 0). A range that is not above
-// zero counts as 100 wide. Values beyond the range give the nearer end.
-int TrackBarPositionFor(double value, double minValue, double maxValue,
-                        TTrackBarOrientation orientation);
+// even. (The popup's vertical bar is reversed, so that its maximum is at the top.) A range that
+// is not above zero counts as 100 wide. Values beyond the range give the nearer end.
+int TrackBarPositionFor(double value, double minValue, double maxValue);
 
 // The popup's top-left corner on the screen. Across the track it lies beside the drop button
 // (screen rectangle button): below it for trHorizontal, right of it for trVertical, or on the

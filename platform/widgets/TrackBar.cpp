@@ -71,13 +71,22 @@ TTrackBarOrientation TTrackBar::Orientation() const {
 void TTrackBar::SetOrientation(TTrackBarOrientation orientation) {
     if (orientation == Orientation())
         return;
-    const bool vertical = orientation == trVertical;
-    setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
-    // A vertical QSlider has its minimum at the bottom.
-    setInvertedAppearance(vertical);
-    setInvertedControls(vertical);
+    setOrientation(orientation == trVertical ? Qt::Vertical : Qt::Horizontal);
+    UpdateDirection();
     if (!Loading())
         SetBounds(Left(), Top(), Height(), Width());
+}
+
+void TTrackBar::SetReversed(bool reversed) {
+    FReversed = reversed;
+    UpdateDirection();
+}
+
+void TTrackBar::UpdateDirection() {
+    // A vertical QSlider has its minimum at the bottom.
+    const bool minimumAtTheTop = orientation() == Qt::Vertical && !FReversed;
+    setInvertedAppearance(minimumAtTheTop);
+    setInvertedControls(minimumAtTheTop);
 }
 
 void TTrackBar::SetTabStop(bool tabStop) {

@@ -54,6 +54,12 @@ public:
     TTrackBarOrientation Orientation() const;
     void SetOrientation(TTrackBarOrientation orientation);
 
+    // A reversed vertical bar has its minimum at the bottom, as a scale reads, and the Up key
+    // moves its thumb up; the style fills the groove from the minimum's end either way. A
+    // horizontal bar keeps its minimum at the left.
+    bool Reversed() const { return FReversed; }
+    void SetReversed(bool reversed);
+
     // Whether Tab stops at the bar; a click focuses it either way.
     bool TabStop() const { return focusPolicy() & Qt::TabFocus; }
     void SetTabStop(bool tabStop);
@@ -66,7 +72,11 @@ public:
 private:
     QRect SubControlRect(QStyle::SubControl part, int position) const;
 
+    // Applies Reversed to a vertical bar's appearance and keys.
+    void UpdateDirection();
+
     int FThumbLength = 20;
+    bool FReversed = false;
 };
 
 } // namespace nerilo

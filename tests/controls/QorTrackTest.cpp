@@ -13,7 +13,6 @@ namespace {
 struct PositionCase {
     const char* name;
     double value, minValue, maxValue;
-    TTrackBarOrientation orientation;
     int position;
 };
 
@@ -25,33 +24,25 @@ class TrackBarPosition : public testing::TestWithParam<PositionCase> {};
 
 TEST_P(TrackBarPosition, FollowsTheValueAlongTheRange) {
     const PositionCase& row = GetParam();
-    EXPECT_EQ(TrackBarPositionFor(row.value, row.minValue, row.maxValue, row.orientation),
-              row.position);
+    EXPECT_EQ(TrackBarPositionFor(row.value, row.minValue, row.maxValue), row.position);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Popup, TrackBarPosition,
-    testing::Values(PositionCase{"mid_range", 50, 0, 100, trHorizontal, 500},
-                    PositionCase{"mid_range_vertical", 50, 0, 100, trVertical, 500},
-                    PositionCase{"maximum", 100, 0, 100, trHorizontal, 1000},
-                    PositionCase{"maximum_vertical_at_the_top", 100, 0, 100, trVertical, 0},
-                    PositionCase{"minimum", 0, 0, 100, trHorizontal, 0},
-                    PositionCase{"minimum_vertical_at_the_bottom", 0, 0, 100, trVertical, 1000},
-                    PositionCase{"non_zero_minimum", 15, 10, 20, trHorizontal, 500},
-                    PositionCase{"negative_range", -7.5, -10, 0, trHorizontal, 250},
-                    PositionCase{"half_rounds_down_to_even", 1, 0, 2000, trHorizontal, 0},
-                    PositionCase{"half_rounds_up_to_even", 3, 0, 2000, trHorizontal, 2},
-                    PositionCase{"above_the_maximum", 150, 0, 100, trHorizontal, 1000},
-                    PositionCase{"above_the_maximum_vertical", 150, 0, 100, trVertical, 0},
-                    PositionCase{"below_the_minimum", -5, 0, 100, trHorizontal, 0},
-                    PositionCase{"below_the_minimum_vertical", -5, 0, 100, trVertical, 1000},
-                    PositionCase{"far_beyond_the_range", 1e300, 0, 100, trHorizontal, 1000},
-                    PositionCase{"far_below_the_range", -1e300, 0, 100, trVertical, 1000},
-                    // No room in the range: it counts as 100 wide.
-                    PositionCase{"empty_range", 12.5, 10, 10, trHorizontal, 25},
-                    PositionCase{"empty_range_vertical", 12.5, 10, 10, trVertical, 975},
-                    PositionCase{"inverted_range", 15, 10, 5, trHorizontal, 50}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Popup, TrackBarPosition,
+                         testing::Values(PositionCase{"mid_range", 50, 0, 100, 500},
+                                         PositionCase{"maximum", 100, 0, 100, 1000},
+                                         PositionCase{"minimum", 0, 0, 100, 0},
+                                         PositionCase{"non_zero_minimum", 15, 10, 20, 500},
+                                         PositionCase{"negative_range", -7.5, -10, 0, 250},
+                                         PositionCase{"half_rounds_down_to_even", 1, 0, 2000, 0},
+                                         PositionCase{"half_rounds_up_to_even", 3, 0, 2000, 2},
+                                         PositionCase{"above_the_maximum", 150, 0, 100, 1000},
+                                         PositionCase{"below_the_minimum", -5, 0, 100, 0},
+                                         PositionCase{"far_beyond_the_range", 1e300, 0, 100, 1000},
+                                         PositionCase{"far_below_the_range", -1e300, 0, 100, 0},
+                                         // No room in the range: it counts as 100 wide.
+                                         PositionCase{"empty_range", 12.5, 10, 10, 25},
+                                         PositionCase{"inverted_range", 15, 10, 5, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Where the popup goes ---------------------------------------------------------------------
 
