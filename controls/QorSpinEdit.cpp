@@ -38,6 +38,8 @@ constexpr int kUpDownRest = 50;
 // Its widths once laid out; the classic up-down is created one pixel narrower.
 constexpr int kUpDownVerticalWidth = 16;
 constexpr int kUpDownHorizontalWidth = 21;
+// The drop button's left edge in the button panel beside a vertical up-down.
+constexpr int kDropButtonLeft = 15;
 // The edit's sunken frame, two pixels on each side of the client area.
 constexpr int kFrame = 2;
 
@@ -174,7 +176,7 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
 
     FDropButton = new TSpeedButton(FButtonPanel);
     FDropButton->SetParent(FButtonPanel);
-    FDropButton->SetBounds(15, 1, 13, 17);
+    FDropButton->SetBounds(kDropButtonLeft, 1, 13, 17);
     FDropButton->SetVisible(true);
     FDropButton->SetNumGlyphs(1);
     FDropButton->Invalidate();
@@ -337,9 +339,17 @@ void TQorSpinEdit::SetUpDownOrientation(TUDOrientation orientation) {
 
 void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
     if (FButtonPanel) {
-        const int dropWidth = FDropButton->Visible() ? FDropButton->Width() : 0;
         // As the call found it: a width set below shows in the panel at the next call.
         const int upDownWidth = FUpDown->Width();
+        // A horizontal up-down reaches past the drop button's place: the button moves right of
+        // it and the panel grows to keep the same margin beyond it, so both arrows show whole.
+        const bool isBesideHorizontal = upDownWidth > kUpDownVerticalWidth;
+        const int dropLeft = isBesideHorizontal ? FUpDown->Left() + upDownWidth : kDropButtonLeft;
+        int dropWidth = 0;
+        if (FDropButton->Visible())
+            dropWidth = isBesideHorizontal ? dropLeft + FDropButton->Width() + 1 - upDownWidth
+                                           : FDropButton->Width();
+        FDropButton->SetLeft(dropLeft);
         const int panelHeight = height - FGaugeHeight - 2 * kFrame;
         FButtonPanel->SetBounds(width - upDownWidth - dropWidth - 7, 0, upDownWidth + dropWidth + 3,
                                 panelHeight);

@@ -99,16 +99,15 @@ def FindPopup(before, during, button):
     if not columns:
         return None
     first, last = min(columns), max(columns) + 1
-    inside = range(first + 2, last - 2)
-    # Up from the probe rows to the last row on which the popup still differs across its width.
-    y = probe.start
-    while y > 0 and sum(Differs(before, during, x, y - 1) for x in inside) > len(inside) // 2:
-        y -= 1
-    rows = [r for r in range(y, during.height) if any(Differs(before, during, x, r) for x in inside)]
-    end = y
-    while end in rows:
-        end += 1
-    return first, y, last, end
+    # The popup's dark right edge differs from what it covers from its top to its bottom.
+    edge = last - 1
+    upper = probe.start
+    while upper > 0 and Differs(before, during, edge, upper - 1):
+        upper -= 1
+    lower = probe.start
+    while lower < during.height and Differs(before, during, edge, lower):
+        lower += 1
+    return first, upper, last, lower
 
 
 def ThumbMiddle(shot, popup):

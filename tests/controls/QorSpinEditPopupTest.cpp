@@ -9,6 +9,7 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/TrackBar.h"
+#include "platform/widgets/UpDown.h"
 #include "tests/WidgetProbes.h"
 #include "tests/controls/DropGlyphs.h"
 #include "tests/platform/PrintQString.h"
@@ -787,6 +788,49 @@ TEST_F(PopupOnWindow, TrackBarEnabledShowsOrHidesTheDropButtonAndLaysOutAgain) {
     Press(ButtonMiddle);
     EXPECT_TRUE(popup->Visible()) << "the button works again";
     Release(ButtonMiddle);
+}
+
+// Beside a horizontal up-down the drop button stands right of both arrows, inside the panel,
+// and each of the three takes its own press.
+TEST_F(PopupOnWindow, HorizontalUpDownAndTheDropButtonShowWhole) {
+    auto* upDown = FindControl<TUpDown>(*se);
+    ASSERT_NE(upDown, nullptr);
+    se->SetUpDownOrientation(udHorizontal);
+    // The turn shows in the layout from the second SetBounds after it.
+    se->SetBounds(20, 30, 150, 28);
+    se->SetBounds(20, 30, 150, 28);
+    const QRect panel = dropButton->parentWidget()->rect();
+    const auto across = [](const QWidget* control) {
+        return std::pair(control->x(), control->width());
+    };
+    EXPECT_EQ(across(upDown), std::pair(2, 21));
+    EXPECT_EQ(across(dropButton), std::pair(23, 13));
+    EXPECT_TRUE(panel.contains(upDown->geometry()));
+    EXPECT_TRUE(panel.contains(dropButton->geometry()));
+    EXPECT_EQ(dropButton->parentWidget()->geometry().right(), se->contentsRect().right())
+        << "the panel ends at the client area's right edge";
+
+    se->SetValue(50);
+    const auto click = [this](QWidget* control, QPoint at) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, control->mapTo(&window, at));
+        QCoreApplication::processEvents();
+    };
+    click(upDown, {17, 8});
+    EXPECT_EQ(se->Value(), 51) << "the right arrow";
+    click(upDown, {4, 8});
+    click(upDown, {4, 8});
+    EXPECT_EQ(se->Value(), 49) << "the left arrow";
+    Press(ButtonMiddle);
+    EXPECT_TRUE(popup->Visible()) << "the drop button";
+    Release(ButtonMiddle);
+    EXPECT_EQ(se->Value(), 49);
+
+    // Turned back, the drop button goes back to its place beside the vertical up-down.
+    se->SetUpDownOrientation(udVertical);
+    se->SetBounds(20, 30, 150, 28);
+    se->SetBounds(20, 30, 150, 28);
+    EXPECT_EQ(across(dropButton), std::pair(15, 13));
+    EXPECT_EQ(dropButton->parentWidget()->width(), 32);
 }
 
 // Each way of changing the value while the popup is hidden, before and after it has shown.
