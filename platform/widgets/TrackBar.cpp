@@ -1,6 +1,7 @@
 #include "platform/widgets/TrackBar.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -24,6 +25,28 @@ public:
         if (metric == PM_SliderControlThickness && widget == &FTrackBar)
             return FTrackBar.ThumbLength();
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // The tick marks on their own, with a pen of their own: a style that draws them with the
+    // pen the groove's drawing left behind (Fusion, when it first fills its groove cache)
+    // would otherwise show them in another colour at the first paint than at the next.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const bool hasTicks =
+            slider && control == CC_Slider && (slider->subControls & SC_SliderTickmarks);
+        if (!hasTicks) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider part = *slider;
+        part.subControls &= ~SC_SliderTickmarks;
+        QProxyStyle::drawComplexControl(control, &part, painter, widget);
+        part.subControls = SC_SliderTickmarks;
+        painter->save();
+        painter->setPen(slider->palette.color(QPalette::Window).darker(140));
+        QProxyStyle::drawComplexControl(control, &part, painter, widget);
+        painter->restore();
     }
 
 private:
