@@ -164,7 +164,8 @@ public:
     void SetUpDownOrientation(TUDOrientation orientation);
 
     // Lays out the button panel, the up-down, the drop button and the gauge for the new size,
-    // then moves the edit. The panel's width counts the up-down's width as the call found it.
+    // then moves the edit. The panel's width counts the up-down's width as the call found it;
+    // beside a horizontal up-down the drop button stands right of it, and the panel is wider.
     void SetBounds(int left, int top, int width, int height) override;
     // Two sunken borders, the text of the control's font with a quarter of the smaller of it
     // and the screen's default font as leading, and the gauge strip.
