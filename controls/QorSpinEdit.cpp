@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -40,6 +41,8 @@ constexpr int kUpDownRest = 50;
 // Its widths once laid out; the classic up-down is created one pixel narrower.
 constexpr int kUpDownVerticalWidth = 16;
 constexpr int kUpDownHorizontalWidth = 21;
+// The drop button's left edge in the button panel beside a vertical up-down.
+constexpr int kDropButtonLeft = 15;
 // The edit's sunken frame, two pixels on each side of the client area.
 constexpr int kFrame = 2;
 // The digits the size hints make room for, besides the unit and the button panel.
@@ -101,7 +104,7 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
 
     FDropButton = new TSpeedButton(FButtonPanel);
     FDropButton->SetParent(FButtonPanel);
-    FDropButton->SetBounds(15, 1, 13, 17);
+    FDropButton->SetBounds(kDropButtonLeft, 1, 13, 17);
     FDropButton->SetVisible(true);
     FDropButton->SetNumGlyphs(1);
     FDropButton->Invalidate();
@@ -118,6 +121,7 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
 
     FPopupForm = new TPopupForm(this);
     FPopupForm->SetOnShow([this](TComponent* sender) { PopupFormShow(sender); });
+    FPopupForm->SetOnEnd([this](TPopupEnd reason) { PopupEnd(reason); });
     FPopupForm->SetPosition(poDesigned);
     auto* popupPanel = new TPanel(FPopupForm);
     popupPanel->SetParent(FPopupForm);
@@ -133,6 +137,10 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     FTrackBar->SetAlign(alClient);
     FTrackBar->SetThumbLength(kTrackBarThumbLength);
     FTrackBar->SetTickMarks(tmTopLeft);
+    // The maximum at the top of a vertical popup, and the groove filled from the minimum.
+    FTrackBar->SetReversed(true);
+    // The popup never takes the focus, nor does its track bar draw a focus look.
+    FTrackBar->setFocusPolicy(Qt::NoFocus);
     FPopupForm->SetFormStyle(fsStayOnTop);
     UpdateTrackBarOrientation();
 
@@ -276,9 +284,17 @@ void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
     const QSize before = size();
     if (FButtonPanel) {
         FLaidOutSize = QSize(width, height);
-        const int dropWidth = FDropButton->Visible() ? FDropButton->Width() : 0;
         // As the call found it: a width set below shows in the panel at the next call.
         const int upDownWidth = FUpDown->Width();
+        // A horizontal up-down reaches past the drop button's place: the button moves right of
+        // it and the panel grows to keep the same margin beyond it, so both arrows show whole.
+        const bool isBesideHorizontal = upDownWidth > kUpDownVerticalWidth;
+        const int dropLeft = isBesideHorizontal ? FUpDown->Left() + upDownWidth : kDropButtonLeft;
+        int dropWidth = 0;
+        if (FDropButton->Visible())
+            dropWidth = isBesideHorizontal ? dropLeft + FDropButton->Width() + 1 - upDownWidth
+                                           : FDropButton->Width();
+        FDropButton->SetLeft(dropLeft);
         const int panelHeight = height - FGaugeHeight - 2 * kFrame;
         FButtonPanel->SetBounds(width - upDownWidth - dropWidth - 7, 0, upDownWidth + dropWidth + 3,
                                 panelHeight);
@@ -494,12 +510,9 @@ void TQorSpinEdit::DropButtonMouseDown(TComponent* /*sender*/, Qt::MouseButton b
     const TPoint drop = ClientToScreen(*FDropButton, x, y);
     FDropX = drop.X;
     FDropY = drop.Y;
-    const int anchorX = FTrackBarOrientation == trVertical
-                            ? FDropButton->Left() + FDropButton->Width()
-                            : FDropButton->Left();
-    const TPoint anchor = ClientToScreen(*FButtonPanel, anchorX, FDropButton->Top());
-    FPopupForm->SetBounds(anchor.X, anchor.Y + FDropButton->Height(), FPopupForm->Width(),
-                          FPopupForm->Height());
+    // What Escape goes back to.
+    FPressValue = ShownValue();
+    FPopupForm->SetHolder(FDropButton);
     ShowPopup();
 }
 
@@ -508,10 +521,9 @@ void TQorSpinEdit::DropButtonMouseMove(TComponent* /*sender*/, TShiftState /*shi
     if (!FPopupForm->Visible())
         return;
     const TPoint pointer = ClientToScreen(*FDropButton, x, y);
-    const TTrackGeometry track{FTrackBarOrientation, FPopupForm->ClientToScreen({0, 0}),
-                               FTrackBar->GetChannelRect(), FTrackBar->GetThumbRect()};
+    const int along = FTrackBarOrientation == trVertical ? pointer.Y : pointer.X;
     if (const std::optional<double> value =
-            TrackValueAt(track, pointer, FMinValue, FMaxValue, GetIncrementGauge()))
+            DragValueAt(FDrag, along, FMinValue, FMaxValue, GetIncrementGauge()))
         SetValue(*value);
 }
 
@@ -519,6 +531,18 @@ void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton but
                                      TShiftState /*shift*/, int /*x*/, int /*y*/) {
     if (button != Qt::LeftButton)
         return;
+    EndPopupHold();
+    if (AutoSelect() && !LButtonDown())
+        SelectAll();
+}
+
+void TQorSpinEdit::PopupEnd(TPopupEnd reason) {
+    EndPopupHold();
+    if (reason == peEscaped)
+        SetValue(FPressValue);
+}
+
+void TQorSpinEdit::EndPopupHold() {
     FPopupForm->Hide();
     FDropButton->SetDown(false);
     FDropButton->SetGroupIndex(0);
@@ -526,24 +550,47 @@ void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton but
     // lets go of that press.
     FDropButton->SetEnabled(false);
     FDropButton->SetEnabled(true);
-    if (AutoSelect() && !LButtonDown())
-        SelectAll();
 }
 
 void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
+    const bool isVertical = FTrackBarOrientation == trVertical;
+    const TPoint buttonCorner =
+        ClientToScreen(*FButtonPanel, FDropButton->Left(), FDropButton->Top());
+    const TRect button = Rect(buttonCorner.X, buttonCorner.Y, buttonCorner.X + FDropButton->Width(),
+                              buttonCorner.Y + FDropButton->Height());
+    const QScreen* screen = FDropButton->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const TRect area =
+        Rect(available.left(), available.top(), available.right() + 1, available.bottom() + 1);
+    // The track bar is laid out for the popup's size by now; along the track from the popup's
+    // edge, the thumb's middle as the style draws it at a position.
+    const QPoint trackBarAt = FTrackBar->mapTo(FPopupForm, QPoint(0, 0));
+    const auto thumbMiddle = [&](int position) {
+        const TRect thumb = FTrackBar->GetThumbRectAt(position);
+        return isVertical ? trackBarAt.y() + thumb.Top + thumb.Height() / 2
+                          : trackBarAt.x() + thumb.Left + thumb.Width() / 2;
+    };
+    const int atPress = thumbMiddle(FTrackBar->Position());
     const TPoint drop{FDropX, FDropY};
-    const int edge = PopupEdgeForThumb(drop, FTrackBar->GetThumbRect(), FTrackBarOrientation);
-    if (FTrackBarOrientation == trVertical)
-        FPopupForm->SetTop(edge);
-    else
-        FPopupForm->SetLeft(edge);
+    const TPoint corner = PopupCorner(button, drop, FPopupForm->Width(), FPopupForm->Height(),
+                                      atPress, area, FTrackBarOrientation);
+    FPopupForm->SetBounds(corner.X, corner.Y, FPopupForm->Width(), FPopupForm->Height());
+
+    const int edge = isVertical ? corner.Y : corner.X;
+    const int atMinimum = thumbMiddle(TrackBarPositionFor(FMinValue, FMinValue, FMaxValue));
+    const int atMaximum = thumbMiddle(TrackBarPositionFor(FMaxValue, FMinValue, FMaxValue));
+    const bool hasArea = !area.IsEmpty();
+    FDrag = DragFromPress(
+        isVertical ? drop.Y : drop.X, edge + atPress, edge + atMinimum, edge + atMaximum,
+        hasArea ? (isVertical ? area.Top : area.Left) : std::numeric_limits<int>::min(),
+        hasArea ? (isVertical ? area.Bottom : area.Right) - 1 : std::numeric_limits<int>::max(),
+        FPressValue);
     FDropButton->SetGroupIndex(kDropButtonGroup);
     FDropButton->SetDown(true);
 }
 
 void TQorSpinEdit::ShowPopup() {
-    FTrackBar->SetPosition(
-        TrackBarPositionFor(ShownValue(), FMinValue, FMaxValue, FTrackBarOrientation));
+    FTrackBar->SetPosition(TrackBarPositionFor(ShownValue(), FMinValue, FMaxValue));
     if (FTrackBarOrientation == trVertical)
         FPopupForm->SetHeight(FTrackBarWidth);
     else
@@ -599,7 +646,12 @@ QSize TQorSpinEdit::HintFor(int digits) const {
         QString(digits, u'8') + (FValueUnit.isEmpty() ? QString() : u' ' + FValueUnit);
     const int upDownWidth =
         FUpDownOrientation == udVertical ? kUpDownVerticalWidth : kUpDownHorizontalWidth;
-    const int dropWidth = FTrackBarEnabled ? FDropButton->Width() : 0;
+    // Beside a lying up-down the drop button stands right of it, one pixel beyond its width.
+    const bool isBesideHorizontal = FUpDownOrientation != udVertical;
+    int dropWidth = 0;
+    if (FTrackBarEnabled)
+        dropWidth =
+            isBesideHorizontal ? FUpDown->Left() + FDropButton->Width() + 1 : FDropButton->Width();
     constexpr int kTextMargins = 2 * 2 + 1;
     const int width =
         2 * kFrame + metrics.horizontalAdvance(text) + kTextMargins + upDownWidth + dropWidth + 3;

@@ -20,9 +20,15 @@
 //
 // Popup: while the left button holds the drop button, a borderless popup window shows a track
 // bar over MinValue..MaxValue with its thumb at the value and under the pointer, below the
-// button (trHorizontal) or to its right (trVertical). Moving the mouse along the track sets
-// the value, snapped to IncrementGauge when that is positive, and the thumb follows; the
-// release hides the popup. The popup never takes the focus from the edit.
+// button (trHorizontal) or to its right (trVertical), wholly on the button's screen: where it
+// would reach past an edge it moves along the track (and to the button's other side when
+// there is no room below or right), and the drag then keeps each end of the range reachable
+// with the pointer on the screen. Moving the mouse along the track sets the value, snapped to
+// IncrementGauge when that is positive, and the thumb follows the pointer; the release hides
+// the popup and keeps the value. Escape hides it and brings back the value of the press;
+// whatever else takes the mouse from the button (a modal window, the button hidden or
+// disabled, the window no longer active) hides it where the value stands. The popup never
+// takes the focus from the edit.
 //
 // Body: a borderless button panel at the right end of the edit's client area holds the up-down
 // and the drop button (shown while TrackBarEnabled); the gauge strip lies under the text. A
@@ -48,6 +54,8 @@
 // clip-children style to add. The classic edit's UpdateEditRect, CreateParams and CreateWnd
 // have nothing left to do.
 
+#include "controls/PopupForm.h"
+#include "controls/QorTrack.h"
 #include "platform/graphics/Color.h"
 #include "platform/widgets/LabeledEdit.h"
 #include "platform/widgets/TrackBar.h"
@@ -62,7 +70,6 @@
 
 namespace nerilo {
 
-class TPopupForm;
 class TQorGauge;
 class TPanel;
 class TSpeedButton;
@@ -196,7 +203,8 @@ public:
     void SetUpDownOrientation(TUDOrientation orientation);
 
     // Lays out the button panel, the up-down, the drop button and the gauge for the new size,
-    // then moves the edit. The panel's width counts the up-down's width as the call found it.
+    // then moves the edit. The panel's width counts the up-down's width as the call found it;
+    // beside a horizontal up-down the drop button stands right of it, and the panel is wider.
     // A size that comes another way (setGeometry, resize, a layout) lays the children out as
     // two calls of SetBounds would, so the panel counts the up-down's width as laid out.
     void SetBounds(int left, int top, int width, int height) override;
@@ -329,8 +337,14 @@ protected:
     void DropButtonMouseMove(TComponent* sender, TShiftState shift, int x, int y);
     void DropButtonMouseUp(TComponent* sender, Qt::MouseButton button, TShiftState shift, int x,
                            int y);
-    // The popup's OnShow: brings the thumb under the press point and holds the button down.
+    // The popup's OnShow: places the popup beside the button, inside the screen, with the thumb
+    // under the press point where it can, readies the drag's mapping and holds the button down.
     void PopupFormShow(TComponent* sender);
+    // The popup's OnEnd: a hold that lost the mouse ends where the value stands; one ended by
+    // Escape goes back to the value of the press.
+    void PopupEnd(TPopupEnd reason);
+    // Hides the popup and lets the drop button up.
+    void EndPopupHold();
     // Puts the thumb at the value, sizes the popup and shows it; the edit keeps the focus with
     // nothing selected.
     void ShowPopup();
@@ -383,9 +397,12 @@ private:
     TPanel* FButtonPanel = nullptr;
     TPopupForm* FPopupForm = nullptr;
     TTrackBar* FTrackBar = nullptr;
-    // The screen point of the last left press on the drop button.
+    // The screen point of the last left press on the drop button, the value it found, and how
+    // the drag from it maps the pointer.
     int FDropX = 0;
     int FDropY = 0;
+    double FPressValue = 0;
+    TTrackDrag FDrag;
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
     // The size SetBounds last laid the children out for.

@@ -11,10 +11,15 @@ namespace {
 // The width a range without room counts as, so that the thumb still moves with the value.
 constexpr double EmptyRangeSpan = 100.0;
 
+// Where a run of length pixels that should start at wanted starts inside first..last (both
+// included): moved as little as keeps it inside, or at first when it is longer than that.
+int HeldInside(int wanted, int length, int first, int last) {
+    return std::max(first, std::min(wanted, last + 1 - length));
+}
+
 } // namespace
 
-int TrackBarPositionFor(double value, double minValue, double maxValue,
-                        TTrackBarOrientation orientation) {
+int TrackBarPositionFor(double value, double minValue, double maxValue) {
     double span = maxValue - minValue;
     if (!(span > 0))
         span = EmptyRangeSpan;
@@ -22,44 +27,52 @@ int TrackBarPositionFor(double value, double minValue, double maxValue,
     // The track bar would hold a position below 0 at 0 itself; stopping here as well keeps the
     // narrowing to int defined for any value.
     const double held = along > 0 ? std::min(along, double{TrackBarPositions}) : 0.0;
-    const int position = static_cast<int>(Round(held));
-    return orientation == trVertical ? TrackBarPositions - position : position;
+    return static_cast<int>(Round(held));
 }
 
-int PopupEdgeForThumb(TPoint drop, const TRect& thumb, TTrackBarOrientation orientation) {
-    constexpr int BevelAndBorder = 4;
-    if (orientation == trVertical)
-        return drop.Y - thumb.Top - thumb.Height() / 2 - BevelAndBorder;
-    return drop.X - thumb.Left - thumb.Width() / 2 - BevelAndBorder;
-}
-
-std::optional<double> TrackValueAt(const TTrackGeometry& track, TPoint pointer, double minValue,
-                                   double maxValue, double incrementGauge) {
-    const TRect& channel = track.Channel;
-    const TPoint origin = track.ClientOrigin;
-    int room = 0;
-    int travelled = 0;
-    if (track.Orientation == trVertical) {
-        // The channel's axes come exchanged: Left and Right run down the bar.
-        const int top = origin.Y + channel.Left;
-        const int bottom = origin.Y + channel.Right;
-        const int thumb = track.Thumb.Height();
-        room = bottom - top - thumb;
-        travelled = bottom - pointer.Y;
-    } else {
-        const int left = origin.X + channel.Left;
-        const int right = origin.X + channel.Right;
-        const int thumb = track.Thumb.Width();
-        room = right - left - thumb;
-        travelled = pointer.X - left - thumb;
+TPoint PopupCorner(const TRect& button, TPoint press, int width, int height, int thumbMiddle,
+                   const TRect& screen, TTrackBarOrientation orientation) {
+    if (orientation == trVertical) {
+        const bool roomOnTheRight = button.Right + width <= screen.Right;
+        const bool roomOnTheLeft = button.Left - width >= screen.Left;
+        const int left = roomOnTheRight || !roomOnTheLeft ? button.Right : button.Left - width;
+        return {HeldInside(left, width, screen.Left, screen.Right - 1),
+                HeldInside(press.Y - thumbMiddle, height, screen.Top, screen.Bottom - 1)};
     }
-    const bool channelHasRoom = room > 0;
-    if (!channelHasRoom)
+    const bool roomBelow = button.Bottom + height <= screen.Bottom;
+    const bool roomAbove = button.Top - height >= screen.Top;
+    const int top = roomBelow || !roomAbove ? button.Bottom : button.Top - height;
+    return {HeldInside(press.X - thumbMiddle, width, screen.Left, screen.Right - 1),
+            HeldInside(top, height, screen.Top, screen.Bottom - 1)};
+}
+
+TTrackDrag DragFromPress(int press, int thumbAtPress, int thumbAtMinimum, int thumbAtMaximum,
+                         int first, int last, double pressValue) {
+    const int shift = press - thumbAtPress;
+    return {std::clamp(thumbAtMinimum + shift, first, last), press,
+            std::clamp(thumbAtMaximum + shift, first, last), pressValue};
+}
+
+std::optional<double> DragValueAt(const TTrackDrag& drag, int along, double minValue,
+                                  double maxValue, double incrementGauge) {
+    const bool trackHasRoom = drag.Minimum != drag.Maximum;
+    if (!trackHasRoom)
         return std::nullopt;
-    travelled = std::clamp(travelled, 0, room);
-    double value = minValue + (maxValue - minValue) * travelled / room;
-    if (incrementGauge > 0)
-        value = static_cast<double>(Round(value / incrementGauge)) * incrementGauge;
+    // +1 where the maximum lies at the larger coordinate (a horizontal popup), -1 otherwise.
+    const int towardsMaximum = drag.Maximum > drag.Minimum ? 1 : -1;
+    const int travelled = (along - drag.Press) * towardsMaximum;
+    if (travelled == 0)
+        return drag.PressValue;
+    const bool upwards = travelled > 0;
+    const int room = ((upwards ? drag.Maximum : drag.Minimum) - drag.Press) * towardsMaximum;
+    const double end = upwards ? maxValue : minValue;
+    const bool pastTheEnd = upwards ? travelled >= room : -travelled >= -room;
+    double value = pastTheEnd ? end : drag.PressValue + (end - drag.PressValue) * travelled / room;
+    if (incrementGauge > 0) {
+        const double snapped = static_cast<double>(Round(value / incrementGauge)) * incrementGauge;
+        const bool behindThePress = upwards ? snapped < drag.PressValue : snapped > drag.PressValue;
+        value = behindThePress ? drag.PressValue : snapped;
+    }
     return value;
 }
 

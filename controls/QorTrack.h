@@ -1,8 +1,8 @@
 #pragma once
 // The popup track bar's arithmetic, apart from any widget: where the thumb stands for a value,
-// where the popup goes so that the thumb lies under the press point, and which value the
-// pointer's place along the track stands for. All coordinates are whole pixels; the track bar
-// runs over positions 0..1000.
+// where the popup goes so that the thumb lies under the press point and the popup on the
+// screen, and which value the pointer's place along the track stands for. All coordinates are
+// whole screen pixels; the track bar runs over positions 0..1000.
 
 #include "platform/graphics/Rect.h"
 #include "platform/widgets/TrackBar.h"
@@ -15,35 +15,46 @@ namespace nerilo {
 constexpr int TrackBarPositions = 1000;
 
 // The track bar position that shows value: 0..1000 along minValue..maxValue, rounded halves to
-// even, with the maximum at the top of a vertical bar (position 0). A range that is not above
-// zero counts as 100 wide. Values beyond the range give the nearer end.
-int TrackBarPositionFor(double value, double minValue, double maxValue,
-                        TTrackBarOrientation orientation);
+// even. (The popup's vertical bar is reversed, so that its maximum is at the top.) A range that
+// is not above zero counts as 100 wide. Values beyond the range give the nearer end.
+int TrackBarPositionFor(double value, double minValue, double maxValue);
 
-// The popup's Left (horizontal) or Top (vertical) in screen coordinates that brings the middle
-// of thumb, a rectangle in the track bar's client coordinates, to the press point drop along
-// the track. The 4 pixels are those of the popup's bevel and border as the classic control
-// counted them; the panel in fact insets the track bar by 5, so the thumb's middle ends one
-// pixel beyond the press point.
-int PopupEdgeForThumb(TPoint drop, const TRect& thumb, TTrackBarOrientation orientation);
+// The popup's top-left corner on the screen. Across the track it lies beside the drop button
+// (screen rectangle button): below it for trHorizontal, right of it for trVertical, or on the
+// other side of the button when that side of the screen has no room for it. Along the track it
+// brings the thumb's middle, thumbMiddle pixels from the popup's left (top) edge, to the press
+// point, and then moves as little as keeps the whole popup of width x height inside screen, the
+// screen's available area. A popup larger than the screen keeps its left (top) edge on it.
+TPoint PopupCorner(const TRect& button, TPoint press, int width, int height, int thumbMiddle,
+                   const TRect& screen, TTrackBarOrientation orientation);
 
-// What the popup's track bar reports, as the drag needs it.
-struct TTrackGeometry {
-    TTrackBarOrientation Orientation = trHorizontal;
-    // The popup form's client (0, 0) on the screen. The channel is placed from there, without
-    // the track bar's own offset inside the popup, as the classic control placed it.
-    TPoint ClientOrigin;
-    // The track bar's channel rectangle; a vertical bar's comes with its axes exchanged.
-    TRect Channel;
-    TRect Thumb;
+// A drag along the track: screen pixels along it (x on a horizontal popup, y on a vertical
+// one) where the pointer sets each end of the range and where it was pressed.
+struct TTrackDrag {
+    int Minimum = 0;
+    int Press = 0;
+    int Maximum = 0;
+    double PressValue = 0;
+
+    friend constexpr bool operator==(const TTrackDrag&, const TTrackDrag&) = default;
 };
 
-// The value that the pointer, in screen coordinates, sets along the track: minValue at the
-// channel's start plus one thumb length (its bottom end on a vertical bar), maxValue at its
-// other end, linear between and held at the ends beyond them; then, with an incrementGauge
-// above 0, rounded to a multiple of it, halves to even. Nothing when the channel is not longer
-// than the thumb.
-std::optional<double> TrackValueAt(const TTrackGeometry& track, TPoint pointer, double minValue,
-                                   double maxValue, double incrementGauge);
+// The drag that a press at press (along the track) starts with the value pressValue, when the
+// thumb's middle stands at thumbAtPress, and at thumbAtMinimum and thumbAtMaximum for the ends
+// of the range, on a screen whose pixels along the track run from first to last. The ends lie
+// as far from the press point as the thumb's ends from the thumb, so that the thumb moves with
+// the pointer; where the popup could not put its thumb under the press point they keep that
+// distance, brought in to the screen's edge where they would lie beyond it, so that every
+// value stays reachable.
+TTrackDrag DragFromPress(int press, int thumbAtPress, int thumbAtMinimum, int thumbAtMaximum,
+                         int first, int last, double pressValue);
+
+// The value the pointer at along sets: PressValue at the press point, from there linear to
+// minValue at Minimum and to maxValue at Maximum, and held at the ends beyond them. With an
+// incrementGauge above 0 it is then rounded to a multiple of it, halves to even, but never to
+// the far side of PressValue, so that no move goes against the pointer. Nothing when the ends
+// are the same pixel.
+std::optional<double> DragValueAt(const TTrackDrag& drag, int along, double minValue,
+                                  double maxValue, double incrementGauge);
 
 } // namespace nerilo

@@ -18,7 +18,7 @@ soak_packages=(xvfb xauth xdotool openbox x11-utils xclip python3 python3-pyatsp
 # The test command also starts the program on Wayland, in weston, and builds the spin edit's
 # Designer plugin: Qt's UiTools package needs the OpenGL one, which qt6-tools-dev does not pull.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind weston qt6-wayland
+               xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind weston qt6-wayland python3
                desktop-file-utils appstream libglib2.0-bin dpkg-dev file
                dbus at-spi2-core python3-pyatspi qt6-base-private-dev
                qt6-tools-dev libqt6opengl6-dev)

@@ -30,4 +30,4 @@ valgrind --quiet --error-exitcode=1 --track-origins=yes \
     --gtest_filter='BmpSuite.*:BitmapStream.PixelsTheFileLeavesUnsetAreDefined'
 
 echo "== the program on Wayland"
-tools/wayland-check.sh build/default/app/nerilo
+tools/wayland-check.sh build/default/app/nerilo build/default/tools/gallery/nerilo-gallery

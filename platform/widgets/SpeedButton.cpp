@@ -74,8 +74,16 @@ QImage TSpeedButton::StateGlyph() const {
         wanted = giDown;
     const int imageWidth = FGlyph.width() / FNumGlyphs;
     const bool hasOwnImage = wanted < FNumGlyphs;
-    const QImage image =
+    QImage image =
         FGlyph.copy(hasOwnImage ? wanted * imageWidth : 0, 0, imageWidth, FGlyph.height());
+    // Black is the glyph's ink: drawn in the button's text colour, it reads on a dark face too.
+    const QRgb ink = palette().color(QPalette::ButtonText).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] == qRgb(0, 0, 0))
+                row[x] = ink;
+    }
     if (wanted != giDisabled || hasOwnImage)
         return image;
     QStyleOption option;

@@ -5,7 +5,8 @@
 // The glyph is a copy of a bitmap of NumGlyphs images side by side, for the states up,
 // disabled, held by the mouse and down, in that order; a state without its own image shows the
 // first one (disabled: a greyed version of it, made by the Qt style). The colour of the
-// bitmap's bottom-left pixel is drawn transparent.
+// bitmap's bottom-left pixel is drawn transparent, and black in the palette's button-text
+// colour, so that a glyph drawn in black reads on a light and on a dark button alike.
 //
 // Down: a button with GroupIndex 0 never stays down; it shows pressed only while the mouse
 // holds it. With a group index Down stays until it is set false. Disabling the button lets go

@@ -1,9 +1,12 @@
 #include "platform/widgets/TrackBar.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+
+#include <algorithm>
 
 namespace nerilo {
 
@@ -22,6 +25,28 @@ public:
         if (metric == PM_SliderControlThickness && widget == &FTrackBar)
             return FTrackBar.ThumbLength();
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // The tick marks on their own, with a pen of their own: a style that draws them with the
+    // pen the groove's drawing left behind (Fusion, when it first fills its groove cache)
+    // would otherwise show them in another colour at the first paint than at the next.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const bool hasTicks =
+            slider && control == CC_Slider && (slider->subControls & SC_SliderTickmarks);
+        if (!hasTicks) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider part = *slider;
+        part.subControls &= ~SC_SliderTickmarks;
+        QProxyStyle::drawComplexControl(control, &part, painter, widget);
+        part.subControls = SC_SliderTickmarks;
+        painter->save();
+        painter->setPen(slider->palette.color(QPalette::Window).darker(140));
+        QProxyStyle::drawComplexControl(control, &part, painter, widget);
+        painter->restore();
     }
 
 private:
@@ -69,13 +94,22 @@ TTrackBarOrientation TTrackBar::Orientation() const {
 void TTrackBar::SetOrientation(TTrackBarOrientation orientation) {
     if (orientation == Orientation())
         return;
-    const bool vertical = orientation == trVertical;
-    setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
-    // A vertical QSlider has its minimum at the bottom.
-    setInvertedAppearance(vertical);
-    setInvertedControls(vertical);
+    setOrientation(orientation == trVertical ? Qt::Vertical : Qt::Horizontal);
+    UpdateDirection();
     if (!Loading())
         SetBounds(Left(), Top(), Height(), Width());
+}
+
+void TTrackBar::SetReversed(bool reversed) {
+    FReversed = reversed;
+    UpdateDirection();
+}
+
+void TTrackBar::UpdateDirection() {
+    // A vertical QSlider has its minimum at the bottom.
+    const bool minimumAtTheTop = orientation() == Qt::Vertical && !FReversed;
+    setInvertedAppearance(minimumAtTheTop);
+    setInvertedControls(minimumAtTheTop);
 }
 
 void TTrackBar::SetTabStop(bool tabStop) {
@@ -84,18 +118,23 @@ void TTrackBar::SetTabStop(bool tabStop) {
                            : Qt::FocusPolicy(policy & ~Qt::TabFocus));
 }
 
-QRect TTrackBar::SubControlRect(QStyle::SubControl part) const {
+QRect TTrackBar::SubControlRect(QStyle::SubControl part, int position) const {
     QStyleOptionSlider option;
     initStyleOption(&option);
+    option.sliderPosition = std::clamp(position, minimum(), maximum());
     return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
 }
 
 TRect TTrackBar::GetThumbRect() const {
-    return FromQRect(SubControlRect(QStyle::SC_SliderHandle));
+    return GetThumbRectAt(sliderPosition());
+}
+
+TRect TTrackBar::GetThumbRectAt(int position) const {
+    return FromQRect(SubControlRect(QStyle::SC_SliderHandle, position));
 }
 
 TRect TTrackBar::GetChannelRect() const {
-    const TRect groove = FromQRect(SubControlRect(QStyle::SC_SliderGroove));
+    const TRect groove = FromQRect(SubControlRect(QStyle::SC_SliderGroove, sliderPosition()));
     if (orientation() == Qt::Horizontal)
         return groove;
     return {groove.Top, groove.Left, groove.Bottom, groove.Right};

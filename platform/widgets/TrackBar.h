@@ -9,11 +9,14 @@
 //
 // ThumbLength is the thumb's extent across the channel, which the bar's style is asked for as
 // PM_SliderControlThickness; a style that draws a thumb of one size (Fusion: 15 x 15) keeps
-// it. For that the bar draws with its own copy of the application's style at its creation.
+// it. For that the bar draws with its own copy of the application's style at its creation,
+// which also draws the tick marks in one colour, a darker shade of the window's, at every
+// paint.
 //
 // GetThumbRect and GetChannelRect are the style's slider handle and groove in client
-// coordinates. The channel of a vertical bar comes with its axes exchanged, Left and Right
-// along the bar and Top and Bottom across it, as the classic channel request reports it.
+// coordinates; GetThumbRectAt is the handle at another position. The channel of a vertical bar
+// comes with its axes exchanged, Left and Right along the bar and Top and Bottom across it, as the
+// classic channel request reports it.
 
 #include "platform/graphics/Rect.h"
 #include "platform/widgets/Control.h"
@@ -53,17 +56,29 @@ public:
     TTrackBarOrientation Orientation() const;
     void SetOrientation(TTrackBarOrientation orientation);
 
+    // A reversed vertical bar has its minimum at the bottom, as a scale reads, and the Up key
+    // moves its thumb up; the style fills the groove from the minimum's end either way. A
+    // horizontal bar keeps its minimum at the left.
+    bool Reversed() const { return FReversed; }
+    void SetReversed(bool reversed);
+
     // Whether Tab stops at the bar; a click focuses it either way.
     bool TabStop() const { return focusPolicy() & Qt::TabFocus; }
     void SetTabStop(bool tabStop);
 
     TRect GetThumbRect() const;
+    // Where the thumb would stand at position, which is held within Min..Max.
+    TRect GetThumbRectAt(int position) const;
     TRect GetChannelRect() const;
 
 private:
-    QRect SubControlRect(QStyle::SubControl part) const;
+    QRect SubControlRect(QStyle::SubControl part, int position) const;
+
+    // Applies Reversed to a vertical bar's appearance and keys.
+    void UpdateDirection();
 
     int FThumbLength = 20;
+    bool FReversed = false;
 };
 
 } // namespace nerilo

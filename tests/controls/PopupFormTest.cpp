@@ -20,7 +20,8 @@ TEST(PopupForm, ShowsWithoutFrameExactlyWhereItIsPut) {
     EXPECT_EQ(popup.ClientToScreen({5, 5}), (TPoint{235, 145}));
 
     const Qt::WindowFlags flags = popup.windowFlags();
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool) << "no task-bar entry";
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::ToolTip)
+        << "a popup of its parent window that takes neither the keyboard nor the mouse";
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(flags.testFlag(Qt::X11BypassWindowManagerHint));

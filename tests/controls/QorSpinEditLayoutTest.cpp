@@ -35,7 +35,8 @@ QRect Bounds(const TControl& control) {
 }
 
 // The children of a spin edit W x H with the up-down laid out at its width (16 upright, 21
-// lying) and the drop button of width 13 while shown; the gauge strip 5 high.
+// lying) and the drop button of width 13 while shown, at 15 beside an upright up-down and right
+// of a lying one, which widens the panel by 3; the gauge strip 5 high.
 void ExpectLaidOut(TQorSpinEdit& se, const std::string& where) {
     auto* panel = FindControl<TPanel>(se);
     auto* upDown = FindControl<TUpDown>(se);
@@ -46,11 +47,13 @@ void ExpectLaidOut(TQorSpinEdit& se, const std::string& where) {
     const int h = se.height();
     const int g = se.GaugeHeight();
     const int uw = se.UpDownOrientation() == udVertical ? 16 : 21;
-    const int b = se.TrackBarEnabled() ? 13 : 0;
+    const bool isLying = se.UpDownOrientation() != udVertical;
+    const int dropLeft = isLying ? 2 + uw : 15;
+    const int b = !se.TrackBarEnabled() ? 0 : isLying ? 16 : 13;
     EXPECT_EQ(Bounds(*panel), QRect(w - uw - b - 7, 0, uw + b + 3, h - g - 4)) << where;
     EXPECT_EQ(Bounds(*upDown), QRect(2, 1, uw, h - g - 6)) << where;
     if (se.TrackBarEnabled()) {
-        EXPECT_EQ(Bounds(*drop), QRect(15, 1, 13, h - g - 6)) << where;
+        EXPECT_EQ(Bounds(*drop), QRect(dropLeft, 1, 13, h - g - 6)) << where;
     }
     EXPECT_EQ(Bounds(*gauge), QRect(0, h - g - 5, w - 4, g + 2)) << where;
 }

@@ -9,13 +9,17 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/TrackBar.h"
+#include "platform/widgets/UpDown.h"
 #include "tests/WidgetProbes.h"
 #include "tests/controls/DropGlyphs.h"
 #include "tests/platform/PrintQString.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -52,7 +57,7 @@ protected:
         SetDecimalSeparator(u'.');
         FFormerStyle = QApplication::style()->name();
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window.setGeometry(200, 150, 320, 120);
+        window.setGeometry(200, 250, 320, 120);
         se = new TQorSpinEdit(nullptr);
         se->SetParent(&window);
         se->SetBounds(20, 30, 75, 28);
@@ -94,6 +99,25 @@ protected:
         return dropButton->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
+    // Presses, moves and releases at a point of the screen.
+    QPoint FromScreen(QPoint global) const { return dropButton->mapFromGlobal(global); }
+
+    // Along the track: x on a horizontal popup, y on a vertical one.
+    bool IsVertical() const { return se->TrackBarOrientation() == trVertical; }
+    int Along(QPoint point) const { return IsVertical() ? point.y() : point.x(); }
+    // A point of the drop button moved by along pixels towards the maximum.
+    QPoint TowardsMaximum(QPoint from, int along) const {
+        return from + (IsVertical() ? QPoint(0, -along) : QPoint(along, 0));
+    }
+    // Where the thumb's middle stands on the screen at a track bar position.
+    int ThumbAlongAt(int position) const {
+        const TRect thumb = trackBar->GetThumbRectAt(position);
+        return Along(trackBar->mapToGlobal(
+            QPoint(thumb.Left + thumb.Width() / 2, thumb.Top + thumb.Height() / 2)));
+    }
+
+    QRect Screen() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
     // The middle of the thumb as the screen shows it.
     QPoint ThumbMiddleOnScreen() const {
         const TRect thumb = trackBar->GetThumbRect();
@@ -133,8 +157,7 @@ void PrintTo(const PlaceRow& row, std::ostream* out) {
 class Placement : public PopupOnWindow, public testing::WithParamInterface<PlaceRow> {};
 
 // Beside the button's edge on the side the orientation opens to, and moved along the track so
-// that the thumb's middle lies one pixel beyond the press point: the placement counts the
-// panel's inset as 4 where the panel in fact insets the track bar by 5.
+// that the thumb's middle lies on the press point.
 TEST_P(Placement, PutsTheThumbAtTheValueUnderThePressPoint) {
     const PlaceRow& row = GetParam();
     if (row.setup)
@@ -152,10 +175,10 @@ TEST_P(Placement, PutsTheThumbAtTheValueUnderThePressPoint) {
     const bool isVertical = se->TrackBarOrientation() == trVertical;
     if (isVertical) {
         EXPECT_EQ(popup->geometry().left(), ScreenOf({dropButton->width(), 0}).x());
-        EXPECT_EQ(ThumbMiddleOnScreen().y(), pressed.y() + 1);
+        EXPECT_EQ(ThumbMiddleOnScreen().y(), pressed.y());
     } else {
         EXPECT_EQ(popup->geometry().top(), ScreenOf({0, dropButton->height()}).y());
-        EXPECT_EQ(ThumbMiddleOnScreen().x(), pressed.x() + 1);
+        EXPECT_EQ(ThumbMiddleOnScreen().x(), pressed.x());
     }
     EXPECT_TRUE(dropButton->Down());
     EXPECT_EQ(dropButton->GroupIndex(), 333553);
@@ -209,10 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
                  ButtonMiddle,
                  {50, 35},
                  750},
-        PlaceRow{"vertical_minimum_at_the_bottom", Vertical(), ButtonMiddle, {35, 150}, 1000},
+        PlaceRow{"vertical_minimum_at_the_bottom", Vertical(), ButtonMiddle, {35, 150}, 0},
         PlaceRow{"vertical_mid_range", Vertical(SetValue(50)), ButtonMiddle, {35, 150}, 500},
         PlaceRow{
-            "vertical_maximum_at_the_top", Vertical(SetValue(100)), ButtonMiddle, {35, 150}, 0},
+            "vertical_maximum_at_the_top", Vertical(SetValue(100)), ButtonMiddle, {35, 150}, 1000},
         PlaceRow{"vertical_longest",
                  Vertical([](TQorSpinEdit& edit) {
                      edit.SetTrackBarWidth(1000);
@@ -220,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }),
                  ButtonMiddle,
                  {35, 300},
-                 800}),
+                 200}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupOnWindow, TrackBarWidthIsHeldTo50Through300) {
@@ -279,6 +302,54 @@ TEST_F(PopupOnWindow, OpeningLeavesATypedTextAsItIs) {
     EXPECT_EQ(se->Text(), QStringLiteral("150"));
 }
 
+// WCAG's contrast ratio of two colours: 1 for the same, 21 for black on white.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb rgb) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) +
+               0.0722 * linear(qBlue(rgb));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A light and a dark palette, each with the glyph's place on the button read back: its ink is
+// the glyph's darkest or lightest pixel, against the button's face just inside its corner.
+TEST_F(PopupOnWindow, GlyphsReadOnTheButtonInLightAndDarkPalettes) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    for (const TTrackBarOrientation orientation : {trHorizontal, trVertical}) {
+        se->SetTrackBarOrientation(orientation);
+        const QSize glyph = orientation == trVertical ? QSize(9, 9) : QSize(9, 8);
+        for (const bool isDark : {false, true}) {
+            SCOPED_TRACE(std::string(isDark ? "dark" : "light") +
+                         (orientation == trVertical ? " DropLeft" : " DropDown"));
+            window.setPalette(isDark ? dark : QPalette());
+            const QImage shown = ShownButton();
+            const QRgb face = shown.pixel(3, 3);
+            const QPoint origin((shown.width() - glyph.width()) / 2,
+                                (shown.height() - glyph.height()) / 2);
+            double best = 1;
+            int inked = 0;
+            for (int y = 0; y < glyph.height(); ++y)
+                for (int x = 0; x < glyph.width(); ++x) {
+                    const double contrast = Contrast(shown.pixel(origin + QPoint(x, y)), face);
+                    best = std::max(best, contrast);
+                    inked += contrast > 3;
+                }
+            EXPECT_GE(best, 4.5);
+            EXPECT_GE(inked, 15) << "the glyph's ink";
+        }
+    }
+}
+
 // --- Dragging --------------------------------------------------------------------------------
 
 struct DragRow {
@@ -313,8 +384,7 @@ TEST_P(Drag, SetsTheValueFromThePointersPlaceAlongTheTrack) {
         ASSERT_TRUE(popup->Visible());
         const int expected = static_cast<int>(
             std::lround(1000 * (se->Value() - se->MinValue()) / (se->MaxValue() - se->MinValue())));
-        EXPECT_EQ(trackBar->Position(), isVertical ? 1000 - expected : expected)
-            << "the thumb follows the value";
+        EXPECT_EQ(trackBar->Position(), expected) << "the thumb follows the value";
     }
     EXPECT_EQ(values, row.values);
     // Where the pointer is: a release elsewhere would move it there first.
@@ -324,9 +394,7 @@ TEST_P(Drag, SetsTheValueFromThePointersPlaceAlongTheTrack) {
 }
 
 // Fusion's track 140 long with a 15-pixel thumb leaves 125 pixels of travel; over 0..125 a
-// pixel is one unit. The placement and the drag measure from different places: pressed where
-// the thumb stands for v, the pointer stands for v - 4 on a horizontal track and for v + 4 on
-// a vertical one.
+// pixel is one unit, and the press point stands for the value of the press.
 const auto Range = [](double minValue, double maxValue, double value = 0) {
     return [=](TQorSpinEdit& edit) {
         edit.SetMaxValue(maxValue);
@@ -341,20 +409,20 @@ const auto VerticalRange = [](double minValue, double maxValue, double value = 0
 INSTANTIATE_TEST_SUITE_P(
     SpinEdit, Drag,
     testing::Values(
-        DragRow{"linear_along_the_track", Range(0, 125), {4, 5, 14, 66, 129}, {0, 1, 10, 62, 125}},
+        DragRow{
+            "linear_along_the_track", Range(0, 125), {1, 10, 66, 125, 130}, {1, 10, 66, 125, 125}},
         DragRow{"beyond_either_end", {}, {500, 2000, -500, -2000, 500}, {100, 100, 0, 0, 100}},
-        DragRow{"back_before_the_start", Range(0, 125), {20, 3, -40}, {16, 0, 0}},
-        DragRow{"non_zero_minimum", Range(-25, 100, -25), {4, 29, 500, -500}, {-25, 0, 100, -25}},
-        DragRow{"from_a_value_inside", Range(0, 125, 40), {1, 10, -40, 90}, {37, 46, 0, 125}},
-        DragRow{"scaled_range", Range(0, 1000), {4, 29, 54}, {0, 200, 400}},
-        DragRow{"vertical_up_raises",
-                VerticalRange(0, 125),
-                {-4, -3, 10, 50, 500},
-                {0, 1, 14, 54, 125}},
+        DragRow{"back_before_the_start", Range(0, 125), {20, 3, -40}, {20, 3, 0}},
+        DragRow{"non_zero_minimum", Range(-25, 100, -25), {4, 29, 500, -500}, {-21, 4, 100, -25}},
+        DragRow{
+            "from_a_value_inside", Range(0, 125, 40), {1, -1, 10, -40, 90}, {41, 39, 50, 0, 125}},
+        DragRow{"scaled_range", Range(0, 1000), {4, 29, 54}, {32, 232, 432}},
+        DragRow{
+            "vertical_up_raises", VerticalRange(0, 125), {-4, 1, 10, 50, 500}, {0, 1, 10, 50, 125}},
         DragRow{"vertical_from_a_value_inside",
                 VerticalRange(0, 125, 100),
-                {2, 1, -30, 21, 22},
-                {106, 105, 74, 125, 125}},
+                {2, 1, -1, -30, 21, 26},
+                {102, 101, 99, 70, 121, 125}},
         DragRow{"vertical_beyond_either_end",
                 Vertical(SetValue(50)),
                 {1000, -1000, 1000},
@@ -364,8 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
                     edit.SetTrackBarWidth(300);
                     edit.SetMaxValue(275);
                 }),
-                {-4, 0, 100, 271, 300},
-                {0, 4, 104, 275, 275}}),
+                {-4, 1, 100, 271, 300},
+                {0, 1, 100, 271, 275}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupOnWindow, WithIncrementGaugeSetsOnlyItsMultiples) {
@@ -382,6 +450,277 @@ TEST_F(PopupOnWindow, WithIncrementGaugeSetsOnlyItsMultiples) {
     EXPECT_EQ(*seen.begin(), 0);
     EXPECT_EQ(*seen.rbegin(), 100);
     EXPECT_GT(seen.size(), 15u) << "the drag went through most of the steps";
+}
+
+// --- The thumb under the pointer ------------------------------------------------------------
+
+struct UnderPointerRow {
+    const char* name;
+    TTrackBarOrientation orientation;
+    int trackBarWidth;
+};
+
+void PrintTo(const UnderPointerRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UnderThePointer : public PopupOnWindow,
+                        public testing::WithParamInterface<UnderPointerRow> {};
+
+// Pressed at 40, each move from the press point along the track, either way: the thumb's
+// middle stays within a pixel of the pointer, or of the end of its travel past it, and the
+// value never moves against the pointer.
+TEST_P(UnderThePointer, TheThumbFollowsThePointerWithinAPixel) {
+    const UnderPointerRow& row = GetParam();
+    se->SetTrackBarOrientation(row.orientation);
+    se->SetTrackBarWidth(row.trackBarWidth);
+    se->SetValue(40);
+    Press(ButtonMiddle);
+    ASSERT_TRUE(popup->Visible());
+    const int atMinimum = ThumbAlongAt(0);
+    const int atMaximum = ThumbAlongAt(1000);
+    const int pressed = Along(ScreenOf(ButtonMiddle));
+    EXPECT_EQ(Along(ThumbMiddleOnScreen()), pressed) << "the press";
+    EXPECT_EQ(se->Value(), 40) << "the press";
+    for (const int along : {1, -1, 10, -10, 30, -30}) {
+        SCOPED_TRACE(along);
+        Move(TowardsMaximum(ButtonMiddle, along));
+        const int pointer = Along(ScreenOf(TowardsMaximum(ButtonMiddle, along)));
+        const int held =
+            std::clamp(pointer, std::min(atMinimum, atMaximum), std::max(atMinimum, atMaximum));
+        EXPECT_LE(std::abs(Along(ThumbMiddleOnScreen()) - held), 1)
+            << "thumb at " << Along(ThumbMiddleOnScreen()) << ", pointer at " << pointer;
+        if (along > 0)
+            EXPECT_GT(se->Value(), 40);
+        else
+            EXPECT_LT(se->Value(), 40);
+    }
+    Release(ButtonMiddle);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpinEdit, UnderThePointer,
+                         testing::Values(UnderPointerRow{"horizontal_50", trHorizontal, 50},
+                                         UnderPointerRow{"horizontal_150", trHorizontal, 150},
+                                         UnderPointerRow{"horizontal_300", trHorizontal, 300},
+                                         UnderPointerRow{"vertical_50", trVertical, 50},
+                                         UnderPointerRow{"vertical_150", trVertical, 150},
+                                         UnderPointerRow{"vertical_300", trVertical, 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PopupOnWindow, AWobbleAcrossOrBackToThePressKeepsTheValue) {
+    se->SetValue(37.25);
+    const int before = changes;
+    Press(ButtonMiddle);
+    Move(ButtonMiddle + QPoint(0, 6));
+    EXPECT_EQ(se->Text(), QStringLiteral("37.25")) << "across the track";
+    EXPECT_EQ(changes, before);
+    Move(ButtonMiddle + QPoint(1, 6));
+    EXPECT_GT(se->Value(), 37.25);
+    Move(ButtonMiddle + QPoint(0, 6));
+    Release(ButtonMiddle + QPoint(0, 6));
+    EXPECT_EQ(se->Text(), QStringLiteral("37.25")) << "back at the press";
+}
+
+// --- Near the screen's edges ------------------------------------------------------------------
+
+struct EdgeRow {
+    const char* name;
+    TTrackBarOrientation orientation;
+    int trackBarWidth;
+    double value;
+    // Where the drop button's middle goes, from the available area's corner nearest to it.
+    Qt::Corner corner;
+    QPoint fromCorner;
+};
+
+void PrintTo(const EdgeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class NearAnEdge : public PopupOnWindow, public testing::WithParamInterface<EdgeRow> {};
+
+// The popup shows wholly inside the available area; the press keeps the value, the first pixel
+// either way moves it that way, and the pointer at the area's last pixel along the track sets
+// that end of the range.
+TEST_P(NearAnEdge, ShowsWhollyOnTheScreenAndReachesBothEnds) {
+    const EdgeRow& row = GetParam();
+    se->SetTrackBarOrientation(row.orientation);
+    se->SetTrackBarWidth(row.trackBarWidth);
+    se->SetValue(row.value);
+    const QRect area = Screen();
+    const QPoint corner = row.corner == Qt::TopLeftCorner      ? area.topLeft()
+                          : row.corner == Qt::TopRightCorner   ? area.topRight()
+                          : row.corner == Qt::BottomLeftCorner ? area.bottomLeft()
+                                                               : area.bottomRight();
+    const QPoint target = corner + row.fromCorner;
+    window.move(window.pos() + target - ScreenOf(ButtonMiddle));
+    QCoreApplication::processEvents();
+    // The platform may keep a window's frame a pixel or two further in.
+    ASSERT_LE((ScreenOf(ButtonMiddle) - target).manhattanLength(), 4) << row.name;
+
+    Press(ButtonMiddle);
+    ASSERT_TRUE(popup->Visible());
+    EXPECT_TRUE(area.contains(popup->geometry()))
+        << popup->x() << ", " << popup->y() << " in " << area.width() << " x " << area.height();
+    EXPECT_EQ(se->Value(), row.value) << "the press";
+    const QRect button(ScreenOf({0, 0}), dropButton->size());
+    EXPECT_FALSE(popup->geometry().intersects(button)) << "over the button";
+
+    Move(TowardsMaximum(ButtonMiddle, 1));
+    EXPECT_GE(se->Value(), row.value);
+    Move(TowardsMaximum(ButtonMiddle, -1));
+    EXPECT_LE(se->Value(), row.value);
+
+    const QPoint pressed = ScreenOf(ButtonMiddle);
+    const QPoint last =
+        IsVertical() ? QPoint(pressed.x(), area.top()) : QPoint(area.right(), pressed.y());
+    const QPoint first =
+        IsVertical() ? QPoint(pressed.x(), area.bottom()) : QPoint(area.left(), pressed.y());
+    Move(FromScreen(last));
+    EXPECT_EQ(se->Value(), 100) << "at the maximum's edge";
+    Move(FromScreen(first));
+    EXPECT_EQ(se->Value(), 0) << "at the minimum's edge";
+    Release(FromScreen(first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpinEdit, NearAnEdge,
+    testing::Values(
+        EdgeRow{"horizontal_minimum_at_the_right_edge",
+                trHorizontal,
+                150,
+                0,
+                Qt::TopRightCorner,
+                {-6, 300}},
+        EdgeRow{"horizontal_300_at_the_right_edge",
+                trHorizontal,
+                300,
+                0,
+                Qt::TopRightCorner,
+                {-6, 300}},
+        EdgeRow{"horizontal_maximum_at_the_left_edge",
+                trHorizontal,
+                150,
+                100,
+                Qt::TopLeftCorner,
+                {6, 300}},
+        EdgeRow{"horizontal_at_the_bottom_opens_above",
+                trHorizontal,
+                150,
+                50,
+                Qt::BottomLeftCorner,
+                {300, -8}},
+        EdgeRow{"vertical_minimum_at_the_top", trVertical, 150, 0, Qt::TopLeftCorner, {300, 8}},
+        EdgeRow{"vertical_300_minimum_at_the_top", trVertical, 300, 0, Qt::TopLeftCorner, {300, 8}},
+        EdgeRow{"vertical_maximum_at_the_bottom",
+                trVertical,
+                150,
+                100,
+                Qt::BottomLeftCorner,
+                {300, -8}},
+        EdgeRow{"vertical_at_the_right_edge_opens_left",
+                trVertical,
+                150,
+                50,
+                Qt::TopRightCorner,
+                {-6, 300}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- What takes the mouse away -----------------------------------------------------------------
+
+struct TakenRow {
+    const char* name;
+    std::function<void(TQorSpinEdit& se, QWidget& window, TSpeedButton& button)> take;
+};
+
+void PrintTo(const TakenRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TakenAway : public PopupOnWindow, public testing::WithParamInterface<TakenRow> {};
+
+// The hold ends with the popup hidden, the button up and the last value set kept; moves over
+// the button afterwards set nothing.
+TEST_P(TakenAway, EndsTheHoldWhereTheValueStands) {
+    Press(ButtonMiddle);
+    Move(ButtonMiddle + QPoint(20, 0));
+    const double dragged = se->Value();
+    ASSERT_GT(dragged, 0);
+    GetParam().take(*se, window, *dropButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(popup->Visible());
+    EXPECT_FALSE(dropButton->Down());
+    EXPECT_EQ(dropButton->GroupIndex(), 0);
+    EXPECT_EQ(se->Value(), dragged);
+    Move(ButtonMiddle + QPoint(40, 0));
+    Move(ButtonMiddle + QPoint(2, 2));
+    EXPECT_EQ(se->Value(), dragged) << "moves after the end";
+    EXPECT_FALSE(popup->Visible());
+    Release(ButtonMiddle);
+    EXPECT_FALSE(popup->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpinEdit, TakenAway,
+    testing::Values(TakenRow{"a_modal_window",
+                             [](TQorSpinEdit&, QWidget& window, TSpeedButton&) {
+                                 auto* box = new QDialog(&window);
+                                 box->setAttribute(Qt::WA_DeleteOnClose);
+                                 box->setModal(true);
+                                 box->show();
+                             }},
+                    TakenRow{"track_bar_disabled",
+                             [](TQorSpinEdit& se, QWidget&, TSpeedButton&) {
+                                 se.SetTrackBarEnabled(false);
+                             }},
+                    TakenRow{"control_disabled",
+                             [](TQorSpinEdit& se, QWidget&, TSpeedButton&) {
+                                 se.setEnabled(false);
+                             }},
+                    TakenRow{"control_hidden",
+                             [](TQorSpinEdit& se, QWidget&, TSpeedButton&) {
+                                 se.hide();
+                             }},
+                    TakenRow{"another_window_active",
+                             [](TQorSpinEdit&, QWidget& window, TSpeedButton&) {
+                                 auto* other = new QWidget(&window, Qt::Window);
+                                 other->setAttribute(Qt::WA_DeleteOnClose);
+                                 other->setGeometry(600, 100, 100, 100);
+                                 other->show();
+                                 other->activateWindow();
+                                 ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+                             }},
+                    TakenRow{"release_missed",
+                             [](TQorSpinEdit&, QWidget&, TSpeedButton& button) {
+                                 // A move with the button up: the release went to another program.
+                                 QMouseEvent move(QEvent::MouseMove, QPointF(8, 8),
+                                                  button.mapToGlobal(QPointF(8, 8)), Qt::NoButton,
+                                                  Qt::NoButton, Qt::NoModifier);
+                                 QApplication::sendEvent(&button, &move);
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PopupOnWindow, EscapeGoesBackToTheValueOfThePressAndHidesThePopup) {
+    se->SetValue(30);
+    const int before = changes;
+    Press(ButtonMiddle);
+    Move(ButtonMiddle + QPoint(25, 0));
+    ASSERT_GT(se->Value(), 45);
+    QTest::keyClick(se, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(popup->Visible());
+    EXPECT_FALSE(dropButton->Down());
+    EXPECT_EQ(se->Text(), QStringLiteral("30.00"));
+    // The drag and the way back, each a text change and a SetValue that asked for another value.
+    EXPECT_EQ(changes, before + 4);
+    Move(ButtonMiddle + QPoint(40, 0));
+    EXPECT_EQ(se->Value(), 30) << "the rest of the drag sets nothing";
+    Release(ButtonMiddle + QPoint(40, 0));
+    EXPECT_EQ(se->Value(), 30);
+
+    // Without a popup Escape is the edit's as before.
+    QTest::keyClick(se, Qt::Key_Escape);
+    EXPECT_EQ(se->Value(), 30);
 }
 
 // --- What shows nothing and sets nothing ----------------------------------------------------
@@ -463,6 +802,49 @@ TEST_F(PopupOnWindow, TrackBarEnabledShowsOrHidesTheDropButtonAndLaysOutAgain) {
     Press(ButtonMiddle);
     EXPECT_TRUE(popup->Visible()) << "the button works again";
     Release(ButtonMiddle);
+}
+
+// Beside a horizontal up-down the drop button stands right of both arrows, inside the panel,
+// and each of the three takes its own press.
+TEST_F(PopupOnWindow, HorizontalUpDownAndTheDropButtonShowWhole) {
+    auto* upDown = FindControl<TUpDown>(*se);
+    ASSERT_NE(upDown, nullptr);
+    se->SetUpDownOrientation(udHorizontal);
+    // The turn shows in the layout from the second SetBounds after it.
+    se->SetBounds(20, 30, 150, 28);
+    se->SetBounds(20, 30, 150, 28);
+    const QRect panel = dropButton->parentWidget()->rect();
+    const auto across = [](const QWidget* control) {
+        return std::pair(control->x(), control->width());
+    };
+    EXPECT_EQ(across(upDown), std::pair(2, 21));
+    EXPECT_EQ(across(dropButton), std::pair(23, 13));
+    EXPECT_TRUE(panel.contains(upDown->geometry()));
+    EXPECT_TRUE(panel.contains(dropButton->geometry()));
+    EXPECT_EQ(dropButton->parentWidget()->geometry().right(), se->contentsRect().right())
+        << "the panel ends at the client area's right edge";
+
+    se->SetValue(50);
+    const auto click = [this](QWidget* control, QPoint at) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, control->mapTo(&window, at));
+        QCoreApplication::processEvents();
+    };
+    click(upDown, {17, 8});
+    EXPECT_EQ(se->Value(), 51) << "the right arrow";
+    click(upDown, {4, 8});
+    click(upDown, {4, 8});
+    EXPECT_EQ(se->Value(), 49) << "the left arrow";
+    Press(ButtonMiddle);
+    EXPECT_TRUE(popup->Visible()) << "the drop button";
+    Release(ButtonMiddle);
+    EXPECT_EQ(se->Value(), 49);
+
+    // Turned back, the drop button goes back to its place beside the vertical up-down.
+    se->SetUpDownOrientation(udVertical);
+    se->SetBounds(20, 30, 150, 28);
+    se->SetBounds(20, 30, 150, 28);
+    EXPECT_EQ(across(dropButton), std::pair(15, 13));
+    EXPECT_EQ(dropButton->parentWidget()->width(), 32);
 }
 
 // Each way of changing the value while the popup is hidden, before and after it has shown.

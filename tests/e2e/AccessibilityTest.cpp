@@ -278,9 +278,10 @@ void PrintTo(const PopupRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-// The track bar position that shows a value of the range 0..100.
-double PositionFor(const PopupRow& row, double value) {
-    return row.vertical ? 1000 - 10 * value : 10 * value;
+// The track bar position that shows a value of the range 0..100, in either orientation: the
+// vertical bar has its minimum at the bottom, so a reader hears the value's own scale.
+double PositionFor(const PopupRow& /*row*/, double value) {
+    return 10 * value;
 }
 
 const QString DropButtonName = QStringLiteral("Track bar");

@@ -383,7 +383,8 @@ TEST_F(GalleryOnScreen, DropButtonDragSetsTheValueWhileTheGalleryKeepsTheFocus) 
     EXPECT_EQ(desktop.ActiveWindow(), GalleryWindow());
     const std::optional<int> thumb = ThumbOnScreen(*popup, false);
     ASSERT_TRUE(thumb) << "no thumb on the popup";
-    EXPECT_EQ(*thumb, pressOnScreen.x() + 1);
+    EXPECT_EQ(*thumb, pressOnScreen.x()) << "the thumb is not under the pointer";
+    const QImage shownPopup = desktop.Screenshot(*popup);
     EXPECT_TRUE(ShowsLabel(Shot(), ChangeLine, QStringLiteral("OnChange: none yet")))
         << "the press changed the value";
 
@@ -394,9 +395,18 @@ TEST_F(GalleryOnScreen, DropButtonDragSetsTheValueWhileTheGalleryKeepsTheFocus) 
     EXPECT_GT(dragged->toDouble(), 40.0);
     const std::optional<int> moved = ThumbOnScreen(*popup, false, thumb);
     ASSERT_TRUE(moved) << "the thumb did not move";
-    // Near the pointer rather than under it: the drag maps the pointer onto the channel counted
-    // from the popup's corner, not quite the range the thumb's middle moves along.
-    EXPECT_NEAR(*moved, pressOnScreen.x() + 30, 5);
+    EXPECT_NEAR(*moved, pressOnScreen.x() + 30, 1) << "the thumb left the pointer";
+    // The tick marks above the groove keep their colour, away from both places of the thumb.
+    const QImage movedPopup = desktop.Screenshot(*popup);
+    ASSERT_EQ(movedPopup.size(), shownPopup.size());
+    const int thumbFrom = *thumb - placed.left() - 10;
+    const int thumbTo = *moved - placed.left() + 10;
+    int changedTicks = 0;
+    for (int y = 2; y < 12; ++y)
+        for (int x = 2; x < shownPopup.width() - 2; ++x)
+            if ((x < thumbFrom || x > thumbTo) && shownPopup.pixel(x, y) != movedPopup.pixel(x, y))
+                ++changedTicks;
+    EXPECT_EQ(changedTicks, 0);
     EXPECT_EQ(desktop.ActiveWindow(), GalleryWindow());
     EXPECT_EQ(SelectedPixels(DropDownCell), 0) << "text selected while the popup shows";
 
@@ -443,7 +453,7 @@ TEST_F(GalleryOnScreen, VerticalPopupOpensRightOfTheButtonLevelWithThePointer) {
     EXPECT_FALSE(ListedByTheWindowManager(*popup));
     const std::optional<int> thumb = ThumbOnScreen(*popup, true);
     ASSERT_TRUE(thumb) << "no thumb on the popup";
-    EXPECT_EQ(*thumb, origin.y() + press.y() + 1);
+    EXPECT_EQ(*thumb, origin.y() + press.y());
 
     // Upwards raises the value.
     MoveTo(press - QPoint(0, 20));

@@ -90,6 +90,24 @@ TEST(TrackBar, ExchangesWidthAndHeightWithTheOrientationButNotWhileLoading) {
     EXPECT_EQ(loaded.Height(), 45);
 }
 
+TEST(TrackBar, ReversedVerticalHasItsMinimumAtTheBottom) {
+    TTrackBar trackBar(nullptr);
+    trackBar.SetMax(1000);
+    trackBar.SetOrientation(trVertical);
+    trackBar.SetReversed(true);
+    EXPECT_GT(trackBar.GetThumbRectAt(0).Top, trackBar.GetThumbRectAt(1000).Top);
+    trackBar.SetPosition(5);
+    QTest::keyClick(&trackBar, Qt::Key_Up);
+    EXPECT_EQ(trackBar.Position(), 6);
+    // Turned and back, it stays reversed; a horizontal bar keeps its minimum at the left.
+    trackBar.SetOrientation(trHorizontal);
+    EXPECT_LT(trackBar.GetThumbRectAt(0).Left, trackBar.GetThumbRectAt(1000).Left);
+    trackBar.SetOrientation(trVertical);
+    EXPECT_GT(trackBar.GetThumbRectAt(0).Top, trackBar.GetThumbRectAt(1000).Top);
+    trackBar.SetReversed(false);
+    EXPECT_LT(trackBar.GetThumbRectAt(0).Top, trackBar.GetThumbRectAt(1000).Top);
+}
+
 TEST(TrackBar, VerticalUpKeyMovesTowardsTheMinimumAtTheTop) {
     TTrackBar trackBar(nullptr);
     trackBar.SetOrientation(trVertical);
