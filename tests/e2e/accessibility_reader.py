@@ -6,10 +6,10 @@ Usage: accessibility_reader.py REPORT PROGRAM [ARGUMENT...]
 Run inside a private session bus, on the program's X display. Starts the program, waits for
 its window (the main window "Nerilo" or the gallery's) and writes one JSON object to the file
 REPORT: "tree", every accessible object of the program with its role (named as its AT-SPI
-constant is: "push button"), the role's localized name, its name, states, value interface, text
-and relations; and "steps", for each input the script sends, the value-changed events that
-followed (the source's role, name and window, and its value as the event arrived), the spin
-button's value and text after it, and the tree then.
+constant is: "push button"), the role's localized name as the program gives it, its name,
+states, value interface, text and relations; and "steps", for each input the script sends, the
+value-changed events that followed (the source's role, name and window, and its value as the
+event arrived), the spin button's value and text after it, and the tree then.
 
 The main window's inputs go to its density box: an arrow click, the Up key, typing and a drag
 on its slider. The gallery's go to each spin button with a drop button: a press held on the
@@ -25,7 +25,7 @@ import time
 
 import pyatspi
 
-from atspi_session import end, pump, role_of
+from atspi_session import end, own_localized_role, pump, role_of
 
 WINDOW_TIMEOUT_S = 30
 EVENT_TIMEOUT_S = 10
@@ -86,7 +86,7 @@ def walk(node, path, into):
     into.append({
         "path": path,
         "role": role_of(node),
-        "localized_role": node.getLocalizedRoleName(),
+        "localized_role": own_localized_role(node),
         "name": node.name,
         "states": states_of(node),
         "value": value_of(node),

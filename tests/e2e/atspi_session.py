@@ -5,7 +5,9 @@ import subprocess
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
+
+_accessibility_bus = None
 
 
 def role_of(node):
@@ -18,6 +20,37 @@ def role_of(node):
     except KeyError:  # a role newer than these bindings
         return node.getRoleName()
     return constant.removeprefix("ROLE_").replace("_", " ").lower()
+
+
+def accessibility_bus():
+    """A connection of the reader's own to the accessibility bus, whose address the session bus
+    gives."""
+    global _accessibility_bus
+    if _accessibility_bus is None:
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        (address,) = session.call_sync(
+            "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+            GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None).unpack()
+        _accessibility_bus = Gio.DBusConnection.new_for_address_sync(
+            address,
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+    return _accessibility_bus
+
+
+def own_localized_role(node):
+    """The localized role name the program itself gives the node, asked over the bus. Newer
+    AT-SPI libraries (Debian 13's) answer getLocalizedRoleName from the role's number alone,
+    which drops the program's finer names: Qt's "button with drop down" is a push button's role
+    and reads as "button" there."""
+    try:
+        reply = accessibility_bus().call_sync(
+            node.app.bus_name, node.path, "org.a11y.atspi.Accessible", "GetLocalizedRoleName",
+            None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None)
+    except GLib.Error:  # an object gone from the bus
+        return None
+    return reply.unpack()[0]
 
 
 def pump(seconds):
