@@ -116,7 +116,7 @@ void PrintTo(const RectCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-// A slider the test reads the style's rectangles of, as a widget of the style's own would.
+// A QSlider as Qt has it, whose rectangles the test asks the style for as QSlider itself does.
 class PlainSlider : public QSlider {
 public:
     using QSlider::QSlider;
@@ -186,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RectCase{"horizontal_at_min", trHorizontal, tmTopLeft, 0, 0, 15},
                     RectCase{"horizontal_mid", trHorizontal, tmTopLeft, 500, 63, 78},
                     RectCase{"horizontal_at_max", trHorizontal, tmTopLeft, 1000, 125, 140},
+                    // The thumb keeps clear of the ticks on the other side.
                     RectCase{"horizontal_ticks_below", trHorizontal, tmBottomRight, 0, 0, 15},
                     // Minimum at the top.
                     RectCase{"vertical_at_min", trVertical, tmTopLeft, 0, 0, 15},
