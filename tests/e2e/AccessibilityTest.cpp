@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -323,10 +324,13 @@ TEST_P(GalleryPopup, SpinEditReadsWithItsGaugeAndADropButtonNamedTrackBar) {
 
     ASSERT_TRUE(parts.dropButton);
     EXPECT_TRUE(Showing(*parts.dropButton));
-    // Qt 6.4 passes no has-popup state on to the bus; the role's localized name, Qt's own, says
-    // there is one.
+    // Qt 6.4 passes no has-popup state on to the bus (6.8 does); the role's localized name, Qt's
+    // own, says there is one either way.
     EXPECT_EQ(parts.dropButton->object.value(QStringLiteral("localized_role")).toString(),
               QStringLiteral("button with drop down"));
+    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)) {
+        EXPECT_TRUE(HasState(*parts.dropButton, "has-popup"));
+    }
     EXPECT_FALSE(HasState(*parts.dropButton, "pressed"));
     EXPECT_TRUE(!parts.popup || !Showing(*parts.popup)) << "a popup before the press";
 }

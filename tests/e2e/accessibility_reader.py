@@ -5,10 +5,11 @@ Usage: accessibility_reader.py REPORT PROGRAM [ARGUMENT...]
 
 Run inside a private session bus, on the program's X display. Starts the program, waits for
 its window (the main window "Nerilo" or the gallery's) and writes one JSON object to the file
-REPORT: "tree", every accessible object of the program with its role, the role's localized name,
-its name, states, value interface, text and relations; and "steps", for each input the script
-sends, the value-changed events that followed (the source's role, name and window, and its
-value as the event arrived), the spin button's value and text after it, and the tree then.
+REPORT: "tree", every accessible object of the program with its role (named as its AT-SPI
+constant is: "push button"), the role's localized name as the program gives it, its name,
+states, value interface, text and relations; and "steps", for each input the script sends, the
+value-changed events that followed (the source's role, name and window, and its value as the
+event arrived), the spin button's value and text after it, and the tree then.
 
 The main window's inputs go to its density box: an arrow click, the Up key, typing and a drag
 on its slider. The gallery's go to each spin button with a drop button: a press held on the
@@ -24,7 +25,7 @@ import time
 
 import pyatspi
 
-from atspi_session import end, pump
+from atspi_session import end, own_localized_role, pump, role_of
 
 WINDOW_TIMEOUT_S = 30
 EVENT_TIMEOUT_S = 10
@@ -72,7 +73,7 @@ def relations_of(node):
         targets = [relation.getTarget(i) for i in range(relation.getNTargets())]
         found.append({
             "type": relation.getRelationType().value_nick,
-            "targets": [t.getRoleName() + ":" + t.name for t in targets],
+            "targets": [role_of(t) + ":" + t.name for t in targets],
         })
     return found
 
@@ -84,8 +85,8 @@ def states_of(node):
 def walk(node, path, into):
     into.append({
         "path": path,
-        "role": node.getRoleName(),
-        "localized_role": node.getLocalizedRoleName(),
+        "role": role_of(node),
+        "localized_role": own_localized_role(node),
         "name": node.name,
         "states": states_of(node),
         "value": value_of(node),
@@ -132,7 +133,7 @@ def shown_window(application, name):
 
 
 def find(node, role, name):
-    if node.getRoleName() == role and node.name == name:
+    if role_of(node) == role and node.name == name:
         return node
     for child in node:
         hit = find(child, role, name)
@@ -142,7 +143,7 @@ def find(node, role, name):
 
 
 def find_all(node, role, into):
-    if node.getRoleName() == role:
+    if role_of(node) == role:
         into.append(node)
     for child in node:
         find_all(child, role, into)
@@ -211,7 +212,7 @@ def main():
 
     def on_value(event):
         events.append({
-            "role": event.source.getRoleName(),
+            "role": role_of(event.source),
             "name": event.source.name,
             # The event names its source only; a screen reader reads the value on it.
             "value": (value_of(event.source) or {}).get("current"),

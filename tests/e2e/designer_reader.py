@@ -17,7 +17,7 @@ import time
 
 import pyatspi
 
-from atspi_session import end, pump
+from atspi_session import end, pump, role_of
 
 START_TIMEOUT_S = 60
 SETTLE_S = 2
@@ -39,12 +39,12 @@ def nodes(node, depth=0):
 
 def cells(frame):
     """The names of the table cells under frame, in the order a reader walks them."""
-    return [node.name for node in nodes(frame) if node.getRoleName() == "table cell"]
+    return [node.name for node in nodes(frame) if role_of(node) == "table cell"]
 
 
 def frame_named(application, name):
     for node in nodes(application):
-        if node.getRoleName() == "frame" and node.name == name:
+        if role_of(node) == "frame" and node.name == name:
             return node
     return None
 
@@ -68,7 +68,7 @@ def main():
                 if inspector is None:
                     continue
                 row = next((node for node in nodes(inspector)
-                            if node.getRoleName() == "table cell" and node.name == wanted),
+                            if role_of(node) == "table cell" and node.name == wanted),
                            None)
                 if row is not None:
                     break

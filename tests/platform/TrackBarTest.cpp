@@ -1,7 +1,9 @@
 #include "platform/widgets/TrackBar.h"
 
 #include <QApplication>
+#include <QSlider>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
 
@@ -124,19 +126,37 @@ struct RectCase {
     TTrackBarOrientation orientation;
     TTickMark tickMarks;
     int position;
-    TRect thumb;
-    TRect channel;
+    // Where the thumb starts and ends along the bar, the minimum at the left or the top.
+    int thumbFrom, thumbTo;
 };
 
 void PrintTo(const RectCase& row, std::ostream* out) {
     *out << row.name;
 }
 
+// A QSlider as Qt has it, whose rectangles the test asks the style for as QSlider itself does.
+class PlainSlider : public QSlider {
+public:
+    using QSlider::QSlider;
+    QRect Part(QStyle::SubControl part) const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
+    }
+};
+
+TRect Edges(const QRect& rect) {
+    return Rect(rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height());
+}
+
 class TrackBarRects : public FusionStyle, public testing::WithParamInterface<RectCase> {};
 
-// The popup's track bar: 0..1000, 140 x 25 (or 25 x 140) inside its panel's border.
+// The popup's track bar: 0..1000, 140 x 25 (or 25 x 140) inside its panel's border. Across the
+// bar the rectangles are what Fusion reports for a plain QSlider set up the same way, since
+// they move by a pixel between Qt versions; along it they are pinned.
 TEST_P(TrackBarRects, AreTheStylesHandleAndGrooveWithExclusiveEdges) {
     const RectCase& row = GetParam();
+    const bool vertical = row.orientation == trVertical;
     QWidget form;
     form.resize(160, 160);
     TTrackBar trackBar(nullptr);
@@ -146,36 +166,50 @@ TEST_P(TrackBarRects, AreTheStylesHandleAndGrooveWithExclusiveEdges) {
     trackBar.SetThumbLength(15);
     trackBar.SetTickMarks(row.tickMarks);
     trackBar.SetOrientation(row.orientation);
-    if (row.orientation == trVertical)
+    if (vertical)
         trackBar.SetBounds(5, 5, 25, 140);
     else
         trackBar.SetBounds(5, 5, 140, 25);
     trackBar.SetPosition(row.position);
+
+    PlainSlider plain(vertical ? Qt::Vertical : Qt::Horizontal, &form);
+    plain.setGeometry(trackBar.geometry());
+    plain.setRange(0, 1000);
+    plain.setTickInterval(50);
+    plain.setTickPosition(row.tickMarks == tmTopLeft ? QSlider::TicksAbove : QSlider::TicksBelow);
+    plain.setInvertedAppearance(vertical);
+    plain.setValue(row.position);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    EXPECT_EQ(trackBar.GetThumbRect(), row.thumb);
-    EXPECT_EQ(trackBar.GetChannelRect(), row.channel);
+    const TRect handle = Edges(plain.Part(QStyle::SC_SliderHandle));
+    const TRect groove = Edges(plain.Part(QStyle::SC_SliderGroove));
+    EXPECT_EQ(trackBar.GetThumbRect(), handle);
+    // A vertical bar's channel comes with its axes exchanged.
+    EXPECT_EQ(trackBar.GetChannelRect(),
+              vertical ? Rect(groove.Top, groove.Left, groove.Bottom, groove.Right) : groove);
+
+    const TRect thumb = trackBar.GetThumbRect();
+    EXPECT_EQ(vertical ? thumb.Top : thumb.Left, row.thumbFrom);
+    EXPECT_EQ(vertical ? thumb.Bottom : thumb.Right, row.thumbTo);
+    // Fusion's thumb is 15 x 15 whatever the bar asks for.
+    EXPECT_EQ(vertical ? thumb.Width() : thumb.Height(), 15);
+    const TRect channel = trackBar.GetChannelRect();
+    EXPECT_EQ(channel.Left, 0);
+    EXPECT_EQ(channel.Right, 140);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fusion, TrackBarRects,
-    testing::Values(RectCase{"horizontal_at_min", trHorizontal, tmTopLeft, 0, Rect(0, 9, 15, 24),
-                             Rect(0, 13, 140, 20)},
-                    RectCase{"horizontal_mid", trHorizontal, tmTopLeft, 500, Rect(63, 9, 78, 24),
-                             Rect(0, 13, 140, 20)},
-                    RectCase{"horizontal_at_max", trHorizontal, tmTopLeft, 1000,
-                             Rect(125, 9, 140, 24), Rect(0, 13, 140, 20)},
+    testing::Values(RectCase{"horizontal_at_min", trHorizontal, tmTopLeft, 0, 0, 15},
+                    RectCase{"horizontal_mid", trHorizontal, tmTopLeft, 500, 63, 78},
+                    RectCase{"horizontal_at_max", trHorizontal, tmTopLeft, 1000, 125, 140},
                     // The thumb keeps clear of the ticks on the other side.
-                    RectCase{"horizontal_ticks_below", trHorizontal, tmBottomRight, 0,
-                             Rect(0, 1, 15, 16), Rect(0, 5, 140, 12)},
-                    // Minimum at the top; the channel comes with its axes exchanged.
-                    RectCase{"vertical_at_min", trVertical, tmTopLeft, 0, Rect(9, 0, 24, 15),
-                             Rect(0, 13, 140, 20)},
-                    RectCase{"vertical_mid", trVertical, tmTopLeft, 500, Rect(9, 63, 24, 78),
-                             Rect(0, 13, 140, 20)},
-                    RectCase{"vertical_at_max", trVertical, tmTopLeft, 1000, Rect(9, 125, 24, 140),
-                             Rect(0, 13, 140, 20)}),
+                    RectCase{"horizontal_ticks_below", trHorizontal, tmBottomRight, 0, 0, 15},
+                    // Minimum at the top.
+                    RectCase{"vertical_at_min", trVertical, tmTopLeft, 0, 0, 15},
+                    RectCase{"vertical_mid", trVertical, tmTopLeft, 500, 63, 78},
+                    RectCase{"vertical_at_max", trVertical, tmTopLeft, 1000, 125, 140}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
