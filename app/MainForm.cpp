@@ -3,6 +3,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/widgets/Application.h"
+#include "sim/Animation.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -119,27 +120,11 @@ void TForm1::Animate() {
         Application->ProcessMessages();
         if (StopRequested)
             break;
-        AddDrop(HeightA);
-        if (phase) {
-            StepWaves(HeightA, HeightB);
-            RenderFrame(HeightB);
-        } else {
-            StepWaves(HeightB, HeightA);
-            RenderFrame(HeightA);
-        }
-        phase = !phase;
+        // The damping shift is the low byte of the position, read anew every pass.
+        const auto dampingShift = static_cast<std::uint8_t>(seDensity->Position());
+        AnimationPass(HeightA, HeightB, phase, dampingShift, *TextureBitmap, *OutputBitmap);
+        Image1->Picture()->Assign(OutputBitmap);
     }
-}
-
-void TForm1::StepWaves(const THeightGrid& source, THeightGrid& target) {
-    // The damping shift is the low byte of the position.
-    const auto dampingShift = static_cast<std::uint8_t>(seDensity->Position());
-    nerilo::StepWaves(source, target, dampingShift);
-}
-
-void TForm1::RenderFrame(const THeightGrid& grid) {
-    nerilo::RenderFrame(grid, *TextureBitmap, *OutputBitmap);
-    Image1->Picture()->Assign(OutputBitmap);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

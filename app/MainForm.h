@@ -42,10 +42,6 @@ protected:
 
 private:
     void Animate();
-    // The engine's step with the damping shift that seDensity shows.
-    void StepWaves(const THeightGrid& source, THeightGrid& target);
-    // The engine's frame from grid, then shown by Image1.
-    void RenderFrame(const THeightGrid& grid);
 
     bool FRunning = false;
     bool FRestartRequested = false;
