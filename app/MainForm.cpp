@@ -3,9 +3,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/FormFont.h"
 #include "sim/Animation.h"
 
-#include <QFont>
 #include <QKeyEvent>
 #include <QScopeGuard>
 
@@ -22,15 +22,6 @@ constexpr std::uint32_t PassPauseMs = 5;
 
 } // namespace
 
-// Eleven pixels high, as the layout was designed for; DejaVu Sans comes with every Debian
-// desktop (fontconfig depends on it), so the layout looks the same wherever the program runs.
-QFont MainFormFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 TForm1::TForm1(TComponent* owner)
     : TForm(owner) {
     ReadLayout([this] {
@@ -40,7 +31,7 @@ TForm1::TForm1(TComponent* owner)
         SetClientWidth(597);
         SetClientHeight(514);
         SetColor(clBtnFace);
-        setFont(MainFormFont());
+        setFont(FormFont());
         SetKeyPreview(true);
         SetOnKeyDown([this](TComponent* sender, int& key, TShiftState shift) {
             FormKeyDown(sender, key, shift);

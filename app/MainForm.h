@@ -15,14 +15,9 @@
 #include "platform/widgets/Image.h"
 #include "sim/Ripple.h"
 
-#include <QFont>
-
 namespace nerilo {
 
 class TBitmap;
-
-// The font the main form is laid out with: DejaVu Sans, 11 pixels high.
-QFont MainFormFont();
 
 class TForm1 : public TForm {
 public:
