@@ -170,6 +170,9 @@ void RenderFrame(const THeightGrid& grid, const TTextureRows& texture, const TFr
     constexpr int sampleRange = 256;
     constexpr int bytesPerPixel = 3;
     constexpr int copyRowBytes = sampleRange * bytesPerPixel;
+    // Held apart from the rows they describe, so that writing pixels cannot change them.
+    const std::uint8_t* const textureTop = texture.top;
+    const std::ptrdiff_t textureStride = texture.stride;
     const int sampledRows = std::min(texture.height, sampleRange);
     const int sampledColumns = std::min(texture.width, sampleRange);
 
@@ -188,7 +191,7 @@ void RenderFrame(const THeightGrid& grid, const TTextureRows& texture, const TFr
     constexpr int piece = 16;
     for (int w = 0; w < sampledRows; ++w) {
         std::uint8_t* const row = pixels + w * copyRowBytes;
-        const std::uint8_t* const from = texture.top + w * texture.stride;
+        const std::uint8_t* const from = textureTop + w * textureStride;
         if (sampledBytes >= piece) {
             for (int b = 0; b < sampledBytes - piece; b += piece)
                 std::memcpy(row + b, from + b, piece);
