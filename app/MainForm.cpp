@@ -3,8 +3,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/FormFont.h"
+#include "sim/Animation.h"
 
-#include <QFont>
 #include <QKeyEvent>
 #include <QScopeGuard>
 
@@ -21,15 +22,6 @@ constexpr std::uint32_t PassPauseMs = 5;
 
 } // namespace
 
-// Eleven pixels high, as the layout was designed for; DejaVu Sans comes with every Debian
-// desktop (fontconfig depends on it), so the layout looks the same wherever the program runs.
-QFont MainFormFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 TForm1::TForm1(TComponent* owner)
     : TForm(owner) {
     ReadLayout([this] {
@@ -39,7 +31,7 @@ TForm1::TForm1(TComponent* owner)
         SetClientWidth(597);
         SetClientHeight(514);
         SetColor(clBtnFace);
-        setFont(MainFormFont());
+        setFont(FormFont());
         SetKeyPreview(true);
         SetOnKeyDown([this](TComponent* sender, int& key, TShiftState shift) {
             FormKeyDown(sender, key, shift);
@@ -119,27 +111,11 @@ void TForm1::Animate() {
         Application->ProcessMessages();
         if (StopRequested)
             break;
-        AddDrop(HeightA);
-        if (phase) {
-            StepWaves(HeightA, HeightB);
-            RenderFrame(HeightB);
-        } else {
-            StepWaves(HeightB, HeightA);
-            RenderFrame(HeightA);
-        }
-        phase = !phase;
+        // The damping shift is the low byte of the position, read anew every pass.
+        const auto dampingShift = static_cast<std::uint8_t>(seDensity->Position());
+        AnimationPass(HeightA, HeightB, phase, dampingShift, *TextureBitmap, *OutputBitmap);
+        Image1->Picture()->Assign(OutputBitmap);
     }
-}
-
-void TForm1::StepWaves(const THeightGrid& source, THeightGrid& target) {
-    // The damping shift is the low byte of the position.
-    const auto dampingShift = static_cast<std::uint8_t>(seDensity->Position());
-    nerilo::StepWaves(source, target, dampingShift);
-}
-
-void TForm1::RenderFrame(const THeightGrid& grid) {
-    nerilo::RenderFrame(grid, *TextureBitmap, *OutputBitmap);
-    Image1->Picture()->Assign(OutputBitmap);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

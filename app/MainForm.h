@@ -15,14 +15,9 @@
 #include "platform/widgets/Image.h"
 #include "sim/Ripple.h"
 
-#include <QFont>
-
 namespace nerilo {
 
 class TBitmap;
-
-// The font the main form is laid out with: DejaVu Sans, 11 pixels high.
-QFont MainFormFont();
 
 class TForm1 : public TForm {
 public:
@@ -42,10 +37,6 @@ protected:
 
 private:
     void Animate();
-    // The engine's step with the damping shift that seDensity shows.
-    void StepWaves(const THeightGrid& source, THeightGrid& target);
-    // The engine's frame from grid, then shown by Image1.
-    void RenderFrame(const THeightGrid& grid);
 
     bool FRunning = false;
     bool FRestartRequested = false;

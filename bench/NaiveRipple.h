@@ -6,6 +6,8 @@
 
 namespace nerilo {
 
+class TBitmap;
+
 void NaiveStepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
 
 void NaiveRenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& output);

@@ -5,6 +5,7 @@
 #include "bench/NaiveRipple.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Random.h"
+#include "sim/Animation.h"
 #include "sim/Ripple.h"
 #include "sim/RippleReference.h"
 
@@ -96,6 +97,16 @@ template <TStep Step, TRender Render> void BM_Pass(benchmark::State& state) {
     }
 }
 
+// The pass the program runs.
+void BM_AnimationPass(benchmark::State& state) {
+    TScene scene;
+    for (auto _ : state) {
+        AnimationPass(scene.heightA, scene.heightB, scene.phase, DefaultDamping, scene.texture,
+                      scene.output);
+        benchmark::DoNotOptimize(scene.output.Image().constBits());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Sleep5ms)->Unit(benchmark::kMillisecond);
@@ -110,7 +121,7 @@ BENCHMARK(BM_Render<ReferenceRenderFrame>)
     ->Name("BM_RenderFrame/reference")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render<NaiveRenderFrame>)->Name("BM_RenderFrame/naive")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Pass<StepWaves, RenderFrame>)->Name("BM_Pass/fast")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimationPass)->Name("BM_Pass/fast")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pass<ReferenceStepWaves, ReferenceRenderFrame>)
     ->Name("BM_Pass/reference")
     ->Unit(benchmark::kMicrosecond);

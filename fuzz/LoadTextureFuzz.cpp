@@ -8,6 +8,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Exception.h"
+#include "sim/Animation.h"
 #include "sim/Ripple.h"
 
 #include <QBuffer>

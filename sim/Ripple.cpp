@@ -1,6 +1,5 @@
 #include "sim/Ripple.h"
 
-#include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Random.h"
 
 #include <algorithm>
@@ -164,19 +163,18 @@ void StepWavesNarrow(const THeightGrid& source, THeightGrid& target, std::uint8_
     StepWavesWith(StepCellsNarrow, source, target, dampingShift);
 }
 
-void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& output) {
-    if (output.Width() != GridSize || output.Height() != GridSize ||
-        output.Image().format() != QImage::Format_BGR888)
-        throw std::invalid_argument("RenderFrame draws into a 128 x 128 pf24bit bitmap");
+void RenderFrame(const THeightGrid& grid, const TTextureRows& texture, const TFrameRows& frame) {
+    if (frame.width != GridSize || frame.height != GridSize)
+        throw std::invalid_argument("RenderFrame draws a 128 x 128 frame");
 
     constexpr int sampleRange = 256;
     constexpr int bytesPerPixel = 3;
     constexpr int copyRowBytes = sampleRange * bytesPerPixel;
-    const QImage source = texture.Image().format() == QImage::Format_BGR888
-                              ? texture.Image()
-                              : texture.Image().convertToFormat(QImage::Format_BGR888);
-    const int sampledRows = std::min(source.height(), sampleRange);
-    const int sampledColumns = std::min(source.width(), sampleRange);
+    // Held apart from the rows they describe, so that writing pixels cannot change them.
+    const std::uint8_t* const textureTop = texture.top;
+    const std::ptrdiff_t textureStride = texture.stride;
+    const int sampledRows = std::min(texture.height, sampleRange);
+    const int sampledColumns = std::min(texture.width, sampleRange);
 
     // The sampled part of the texture is copied into rows of 256 pixels, so that sample (u, w)
     // is pixel w * 256 + u, a 16-bit index. Past the copied columns of each row lies a black
@@ -193,7 +191,7 @@ void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& outpu
     constexpr int piece = 16;
     for (int w = 0; w < sampledRows; ++w) {
         std::uint8_t* const row = pixels + w * copyRowBytes;
-        const std::uint8_t* const from = source.constScanLine(w);
+        const std::uint8_t* const from = textureTop + w * textureStride;
         if (sampledBytes >= piece) {
             for (int b = 0; b < sampledBytes - piece; b += piece)
                 std::memcpy(row + b, from + b, piece);
@@ -224,8 +222,8 @@ void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& outpu
     for (int k = 0; k < blockRows; ++k)
         blockOffsets[k] = static_cast<std::uint8_t>(k);
     std::array<std::array<std::uint16_t, blockRows>, GridSize> indices;
-    std::uint8_t* const outputRows = output.ScanLine(0);
-    const qsizetype outputRowBytes = output.Image().bytesPerLine();
+    std::uint8_t* const outputRows = frame.top;
+    const std::ptrdiff_t outputRowBytes = frame.stride;
     for (int first = 1; first < GridSize - 1; first += blockRows) {
         const int top = std::min(first, GridSize - 1 - blockRows);
         const TRowBytes rowOfLane = static_cast<std::uint8_t>(top) + blockOffsets;

@@ -9,14 +9,13 @@
 // Cost per pass on one 2.4 GHz core: about 3 us for the step (vectorised, with a wider
 // version for processors that have AVX2) and about 8 us for the frame, whose samples are
 // scattered reads. The routines keep no state, need no preparation and take whatever grids
-// and bitmaps the caller owns.
+// and pixel rows the caller owns; sim/Animation.h runs them over the program's bitmaps.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace nerilo {
-
-class TBitmap;
 
 constexpr int GridSize = 128;
 
@@ -43,8 +42,26 @@ void StepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t damp
 // are missing; tests run it beside the wider step.
 void StepWavesNarrow(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
 
-// Draws texture, displaced by the slope of grid, into the interior of output, which must be
-// a 128 x 128 pf24bit bitmap. Samples outside the texture (or of an empty one) are black.
-void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& output);
+// Pixels as the renderer reads and writes them: rows of three bytes a pixel (blue, green, red)
+// from the top row down, row y starting stride * y bytes after top. The renderer keeps no
+// pointer past its return.
+struct TTextureRows {
+    const std::uint8_t* top = nullptr; // null for an empty texture
+    std::ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct TFrameRows {
+    std::uint8_t* top = nullptr;
+    std::ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Draws texture, displaced by the slope of grid, into the interior of frame, which must be
+// 128 x 128 (std::invalid_argument otherwise). Samples outside the texture (or of an empty
+// one) are black.
+void RenderFrame(const THeightGrid& grid, const TTextureRows& texture, const TFrameRows& frame);
 
 } // namespace nerilo

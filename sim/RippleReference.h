@@ -7,6 +7,8 @@
 
 namespace nerilo {
 
+class TBitmap;
+
 void ReferenceStepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
 
 void ReferenceRenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& output);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -75,6 +76,8 @@ public:
     // One row of pixels to write into; detaches the row from any picture sharing it.
     std::uint8_t* ScanLine(int row) { return FImage.scanLine(row); }
     const std::uint8_t* ScanLine(int row) const { return FImage.constScanLine(row); }
+    // Bytes from the start of one row to the start of the next; 0 for an empty picture.
+    std::ptrdiff_t ScanLineStride() const { return FImage.bytesPerLine(); }
 
     const QImage& Image() const { return FImage; }
 

@@ -7,6 +7,7 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/UpDown.h"
+#include "sim/Animation.h"
 #include "tests/WidgetProbes.h"
 #include "tests/platform/ErrorBoxWatcher.h"
 

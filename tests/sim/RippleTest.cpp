@@ -1,6 +1,7 @@
 #include "sim/Ripple.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Random.h"
+#include "sim/Animation.h"
 #include "sim/RippleReference.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,12 @@ TEST(RenderFrame, FastFrameEqualsTheCanvasTranscription) {
         TBitmap texture;
         MakeTexture(texture, row.width, row.height);
         texture.SetPixelFormat(row.format);
+        // The renderer takes three bytes a pixel; a texture of another depth is converted first,
+        // as the program converts the file it loads.
+        TBitmap converted;
+        MakeTexture(converted, row.width, row.height);
+        converted.SetPixelFormat(row.format);
+        converted.SetPixelFormat(pf24bit);
         for (int round = 0; round < 3; ++round) {
             // Small heights keep most samples inside the texture, large ones spread them.
             THeightGrid grid = RandomGrid(random);
@@ -334,7 +341,7 @@ TEST(RenderFrame, FastFrameEqualsTheCanvasTranscription) {
             MakeOutput(fast);
             TBitmap plain;
             MakeOutput(plain);
-            RenderFrame(grid, texture, fast);
+            RenderFrame(grid, converted, fast);
             ReferenceRenderFrame(grid, texture, plain);
             ASSERT_EQ(fast.Image(), plain.Image()) << row.name << ", round " << round;
         }
@@ -354,4 +361,50 @@ TEST(RenderFrame, RefusesAnOutputOfAnotherShape) {
     deep.SetWidth(GridSize);
     deep.SetHeight(GridSize);
     EXPECT_THROW(RenderFrame(THeightGrid{}, texture, deep), std::invalid_argument);
+    TBitmap output;
+    MakeOutput(output);
+    texture.SetPixelFormat(pf32bit);
+    EXPECT_THROW(RenderFrame(THeightGrid{}, texture, output), std::invalid_argument);
+}
+
+// ---- The animation's pass ----
+
+// Passes of varying density from a rippled surface against the plain loops: the drop always
+// into the first grid, the step and the frame by phase, the phase flipping every pass.
+TEST(AnimationPass, RunsAsThePlainLoopsOfTheAnimation) {
+    std::mt19937 random(5);
+    THeightGrid heightA = RandomGrid(random);
+    THeightGrid heightB = RandomGrid(random);
+    THeightGrid plainA = heightA;
+    THeightGrid plainB = heightB;
+    TBitmap texture;
+    MakeTexture(texture, GridSize, GridSize);
+    TBitmap output;
+    MakeOutput(output);
+    TBitmap plainOutput;
+    MakeOutput(plainOutput);
+    RandSeed = 1234;
+    std::uint32_t plainSeed = RandSeed;
+    bool phase = true;
+    bool plainPhase = true;
+    for (int pass = 1; pass <= 9; ++pass) {
+        const auto dampingShift = static_cast<std::uint8_t>(pass % 4 == 0 ? 31 : pass);
+        AnimationPass(heightA, heightB, phase, dampingShift, texture, output);
+        const std::uint32_t seed = RandSeed;
+
+        RandSeed = plainSeed;
+        AddDrop(plainA);
+        THeightGrid& older = plainPhase ? plainB : plainA;
+        ReferenceStepWaves(plainPhase ? plainA : plainB, older, dampingShift);
+        ReferenceRenderFrame(older, texture, plainOutput);
+        plainPhase = !plainPhase;
+        plainSeed = RandSeed;
+        RandSeed = seed;
+
+        ASSERT_EQ(phase, plainPhase) << "pass " << pass;
+        ASSERT_EQ(heightA, plainA) << "pass " << pass;
+        ASSERT_EQ(heightB, plainB) << "pass " << pass;
+        ASSERT_EQ(output.Image(), plainOutput.Image()) << "pass " << pass;
+        ASSERT_EQ(seed, plainSeed) << "pass " << pass;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Exception.h"
+#include "sim/Animation.h"
 #include "sim/Ripple.h"
 #include "translations/Translations.h"
 
@@ -364,15 +365,7 @@ void Run(const TOptions& options) {
     const auto dampingShift = static_cast<std::uint8_t>(options.density);
     bool phase = true;
     for (int pass = 1; pass <= options.passes; ++pass) {
-        AddDrop(HeightA);
-        if (phase) {
-            StepWaves(HeightA, HeightB, dampingShift);
-            RenderFrame(HeightB, texture, output);
-        } else {
-            StepWaves(HeightB, HeightA, dampingShift);
-            RenderFrame(HeightA, texture, output);
-        }
-        phase = !phase;
+        AnimationPass(HeightA, HeightB, phase, dampingShift, texture, output);
         if (options.out.isPattern)
             WriteFrame(output, options, pass);
     }

@@ -1,6 +1,6 @@
 #include "tools/gallery/GalleryForm.h"
 
-#include "app/MainForm.h"
+#include "platform/widgets/FormFont.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +20,7 @@ TGalleryForm::TGalleryForm(TComponent* owner)
         SetCaption(QCoreApplication::translate("TGalleryForm", "Nerilo spin edit gallery"));
         SetColor(clBtnFace);
         // The main program's font, so that an edit here is laid out as the "Density" box is.
-        setFont(MainFormFont());
+        setFont(FormFont());
 
         seUnit = AddEdit(QStringLiteral("seUnit"),
                          QCoreApplication::translate("TGalleryForm", "Unit \"cm\""));
