@@ -18,7 +18,8 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-d
                xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind weston qt6-wayland
                desktop-file-utils appstream libglib2.0-bin dpkg-dev file
                dbus at-spi2-core python3-pyatspi qt6-base-private-dev
-               qt6-tools-dev libqt6opengl6-dev)
+               qt6-tools-dev libqt6opengl6-dev
+               lintian)
 
 packages=("${run_packages[@]}")
 case "${1:-test}" in
