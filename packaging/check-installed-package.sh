@@ -27,7 +27,7 @@ dpkg-query -W -f='${Package} ${Version} ${Status}\n' "${names[@]}"
 # Before anything else is installed: the packages' own dependencies must be enough for every
 # program and library they hold.
 binaries=$(dpkg-query -L "${names[@]}" | while read -r f; do
-    if [ -f "$f" ] && [ ! -L "$f" ] && [ "$(head -c 4 "$f" | tail -c 3)" = ELF ]; then echo "$f"; fi
+    if [ -f "$f" ] && [ ! -L "$f" ] && [ "$(od -An -tx1 -N4 "$f" | tr -d ' ')" = 7f454c46 ]; then echo "$f"; fi
 done)
 for f in $binaries; do
     ! ldd "$f" | grep 'not found' || fail "libraries of $f missing after installing the packages"
