@@ -5,6 +5,7 @@
 
 #include "tests/e2e/Desktop.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,57 @@ TEST_F(Installed, EntryAndMetadataPassTheirValidators) {
         RunTool(QStringLiteral("appstreamcli"),
                 {"validate", "--no-net", "--no-color", QDir(prefix).filePath(MetadataFile)});
     EXPECT_EQ(metadataCheck.exitCode, 0) << metadataCheck.output.toStdString();
+    // The pedantic checks too, for what a software centre shows: a release and a screenshot.
+    const CommandResult pedanticCheck = RunTool(
+        QStringLiteral("appstreamcli"),
+        {"validate", "--no-net", "--no-color", "--pedantic", QDir(prefix).filePath(MetadataFile)});
+    EXPECT_EQ(pedanticCheck.exitCode, 0) << pedanticCheck.output.toStdString();
+    for (const char* issue : {"releases-info-missing", "release-", "screenshot"})
+        EXPECT_FALSE(pedanticCheck.output.contains(issue)) << pedanticCheck.output.toStdString();
+}
+
+// The metadata's latest release is this version, of the day the Debian changelog gives it;
+// its screenshot is a picture of the tree, published under the project's site, of the size the
+// metadata says.
+TEST_F(Installed, MetadataNamesThisReleaseAndItsScreenshot) {
+    QFile file(QDir(prefix).filePath(MetadataFile));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader metadata(&file);
+    QString version;
+    QString date;
+    QString image;
+    QSize imageSize;
+    while (!metadata.atEnd()) {
+        if (metadata.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = metadata.attributes();
+        if (metadata.name() == QStringLiteral("release") && version.isEmpty()) {
+            version = attributes.value(QStringLiteral("version")).toString();
+            date = attributes.value(QStringLiteral("date")).toString();
+        } else if (metadata.name() == QStringLiteral("image") && image.isEmpty()) {
+            imageSize = QSize(attributes.value(QStringLiteral("width")).toInt(),
+                              attributes.value(QStringLiteral("height")).toInt());
+            image = metadata.readElementText();
+        }
+    }
+    ASSERT_FALSE(metadata.hasError()) << metadata.errorString().toStdString();
+    EXPECT_EQ(version.toStdString(), NERILO_VERSION);
+    const CommandResult changelogDate = RunTool(
+        QStringLiteral("dpkg-parsechangelog"),
+        {"--file", NERILO_SOURCE_DIR "/packaging/changelog", "--show-field", "Timestamp"});
+    ASSERT_EQ(changelogDate.exitCode, 0) << changelogDate.output.toStdString();
+    EXPECT_EQ(date.toStdString(),
+              QDateTime::fromSecsSinceEpoch(changelogDate.output.trimmed().toLongLong(),
+                                            QTimeZone::utc())
+                  .toString(Qt::ISODate)
+                  .left(10)
+                  .toStdString());
+
+    const QString site = QStringLiteral("https://nerilo.org/");
+    ASSERT_TRUE(image.startsWith(site)) << image.toStdString();
+    const QImage picture(QStringLiteral(NERILO_SOURCE_DIR "/packaging/") + image.mid(site.size()));
+    ASSERT_FALSE(picture.isNull()) << "no picture in the tree for " << image.toStdString();
+    EXPECT_EQ(picture.size(), imageSize);
 }
 
 TEST_F(Installed, StartsFromItsDesktopEntryAndAnimates) {
