@@ -3,8 +3,6 @@
 #include "controls/PopupForm.h"
 #include "controls/QorGauge.h"
 #include "controls/QorSpinEdit.h"
-#include "platform/runtime/Exception.h"
-#include "platform/runtime/NumberText.h"
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/TrackBar.h"
 
@@ -46,7 +44,7 @@ public:
         return QAccessibleWidget::text(text);
     }
 
-    QVariant currentValue() const override { return TQorSpinEditAccessible::ShownValue(*FEdit); }
+    QVariant currentValue() const override { return FEdit->ShownValue(); }
     void setCurrentValue(const QVariant& value) override { FEdit->SetValue(value.toDouble()); }
     QVariant maximumValue() const override { return Range().Hi; }
     QVariant minimumValue() const override { return Range().Lo; }
@@ -168,7 +166,7 @@ TQorSpinEditAccessible::TQorSpinEditAccessible(TQorSpinEdit* edit)
     // Every change of the value is a change of the text; the interface lives as long as the
     // edit, so the connection does too.
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
-        const double shown = ShownValue(*edit);
+        const double shown = edit->ShownValue();
         for (QObject* child : edit->children())
             if (auto* gauge = dynamic_cast<TQorGauge*>(child)) {
                 QAccessibleValueChangeEvent gaugeEvent(gauge, shown);
@@ -177,21 +175,6 @@ TQorSpinEditAccessible::TQorSpinEditAccessible(TQorSpinEdit* edit)
         QAccessibleValueChangeEvent event(edit, shown);
         QAccessible::updateAccessibility(&event);
     });
-}
-
-double TQorSpinEditAccessible::ShownValue(const TQorSpinEdit& edit) {
-    const QString number = edit.StripValueUnit(edit.Text());
-    double parsed = edit.MinValue();
-    try {
-        parsed = StrToFloat(number);
-    } catch (const EConvertError&) {
-        // Empty, "-" or no number at all: Value would read the lower bound.
-    }
-    if (parsed < edit.MinValue())
-        return edit.MinValue();
-    if (parsed > edit.MaxValue())
-        return edit.MaxValue();
-    return parsed;
 }
 
 TQorSpinEdit* TQorSpinEditAccessible::SpinEdit() const {
@@ -205,7 +188,7 @@ void* TQorSpinEditAccessible::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QVariant TQorSpinEditAccessible::currentValue() const {
-    return ShownValue(*SpinEdit());
+    return SpinEdit()->ShownValue();
 }
 
 void TQorSpinEditAccessible::setCurrentValue(const QVariant& value) {

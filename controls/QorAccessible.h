@@ -5,9 +5,9 @@
 // over the gauge range, the drop button a button that opens a popup, and the popup a window
 // of that name holding its track bar, a slider of that name too.
 //
-// The value is read without writing: where Value would rewrite an empty, unparseable or
-// out-of-range text, a screen reader hears MinValue or the bound it passed and the text stays
-// as typed.
+// The value is the spin edit's ShownValue: what Value reads, through the same parse, but
+// without writing, so where Value would rewrite an empty, unparseable or out-of-range text a
+// screen reader hears MinValue or the bound it passed and the text stays as typed.
 //
 // InstallQorAccessibility registers the factory (and the platform layer's) with Qt, once
 // however often it is called; every spin edit's constructor calls it.
@@ -23,9 +23,6 @@ void InstallQorAccessibility();
 class TQorSpinEditAccessible : public TLabeledEditAccessible, public QAccessibleValueInterface {
 public:
     explicit TQorSpinEditAccessible(TQorSpinEdit* edit);
-
-    // The number the text shows, held to the range as Value would hold it.
-    static double ShownValue(const TQorSpinEdit& edit);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
 

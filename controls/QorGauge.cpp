@@ -98,7 +98,7 @@ void TQorGauge::PaintBar(TBitmap& bitmap, const TRect& rect) {
     canvas.FillRect(rect);
 
     const TRange range = Range();
-    const double value = FEdit->GetValue();
+    const double value = FEdit->ShownValue();
     const int valuePixel = BarPixel(value, range, w);
     // The bar covers one row past the bottom, which clipping drops.
     const int barBottom = rect.Bottom - rect.Top + 1;

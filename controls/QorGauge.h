@@ -1,7 +1,8 @@
 #pragma once
 // TQorGauge: the strip under a spin edit's text that shows where its Value lies in the gauge
 // range, as a bar whose colour runs from GaugeBeginColor towards GaugeEndColor, and that sets
-// the value when pressed and dragged.
+// the value when pressed and dragged. It paints the spin edit's ShownValue, so painting while
+// the user types never rewrites the text.
 //
 // The gauge range is GaugeMinValue..GaugeMaxValue, or MinValue..MaxValue while both of those
 // are 0. In plain mode the bar grows from the left end; when the centre (GaugeAroundCenter)

@@ -4,17 +4,23 @@
 #include "controls/QorAccessible.h"
 #include "controls/QorGauge.h"
 #include "controls/QorTrack.h"
+#include "controls/QorValueText.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Resource.h"
-#include "platform/runtime/Exception.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -23,9 +29,6 @@ namespace nerilo {
 
 namespace {
 
-constexpr int kGeneralPrecision = 4;
-constexpr int kGeneralExponentDigits = 4;
-constexpr int kFixedSignificantDigits = 15;
 constexpr int kMinPrecision = -1;
 constexpr int kMaxPrecision = 6;
 constexpr int kMinTrackBarWidth = 50;
@@ -39,6 +42,9 @@ constexpr int kUpDownVerticalWidth = 16;
 constexpr int kUpDownHorizontalWidth = 21;
 // The edit's sunken frame, two pixels on each side of the client area.
 constexpr int kFrame = 2;
+// The digits the size hints make room for, besides the unit and the button panel.
+constexpr int kHintDigits = 6;
+constexpr int kMinimumHintDigits = 3;
 
 // The popup panel's bevel (one pixel) and border: the track bar lies this far inside.
 constexpr int kPopupBorderWidth = 4;
@@ -47,6 +53,8 @@ constexpr int kTrackBarFrequency = 50;
 constexpr int kTrackBarThumbLength = 15;
 // The group that keeps the drop button down while its popup shows; no other button uses it.
 constexpr int kDropButtonGroup = 333553;
+// Page Up and Page Down step this many increments, as Qt's spin boxes do.
+constexpr int kPageIncrements = 10;
 
 // A point of a control's client area on the screen.
 TPoint ClientToScreen(const QWidget& control, int x, int y) {
@@ -54,90 +62,10 @@ TPoint ClientToScreen(const QWidget& control, int x, int y) {
     return {screen.x(), screen.y()};
 }
 
-bool IsAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// Spaces and control characters: every code up to the space.
-bool IsBlank(QChar c) {
-    return c.unicode() <= u' ';
-}
-
-QString TrimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
-
-// Keeps the characters a number can be made of, in their order.
-QString KeepNumberCharacters(const QString& text, QChar separator) {
-    QString kept;
-    for (const QChar c : text) {
-        if (IsAsciiDigit(c) || c == u'-' || c == separator)
-            kept += c;
-    }
-    return kept;
-}
-
-// Where the run of ASCII digits from `at` ends.
-qsizetype SkipDigits(const QString& text, qsizetype at) {
-    while (at < text.size() && IsAsciiDigit(text[at]))
-        ++at;
-    return at;
-}
-
-// The scientific form FormatValue writes with Precision -1 ("1.235E0004", "-9.999E-0005"),
-// rewritten as the plain decimal it stands for ("12350", "-0.00009999"), so that the value
-// survives its own text; nullopt for any other text, which the cleaning then deals with.
-// Every read of the value passes here, so it scans by hand rather than through a pattern.
-std::optional<QString> ExpandExponentForm(const QString& number, QChar separator) {
-    const bool isNegative = number.startsWith(u'-');
-    const qsizetype integerStart = isNegative ? 1 : 0;
-    const qsizetype integerEnd = SkipDigits(number, integerStart);
-    if (integerEnd == integerStart)
-        return std::nullopt;
-    qsizetype at = integerEnd;
-    QString digits = number.mid(integerStart, integerEnd - integerStart);
-    if (at < number.size() && number[at] == separator) {
-        const qsizetype fractionEnd = SkipDigits(number, at + 1);
-        if (fractionEnd == at + 1)
-            return std::nullopt;
-        digits += number.mid(at + 1, fractionEnd - at - 1);
-        at = fractionEnd;
-    }
-    if (at >= number.size() || number[at] != u'E')
-        return std::nullopt;
-    ++at;
-    const bool isExponentNegative = at < number.size() && number[at] == u'-';
-    if (isExponentNegative)
-        ++at;
-    const qsizetype exponentEnd = SkipDigits(number, at);
-    if (exponentEnd == at || exponentEnd != number.size())
-        return std::nullopt;
-
-    // Beyond this every digit lies outside a double's range either way (overflow or zero), so
-    // a longer exponent need not be spelled out in zeros.
-    const qsizetype exponentLimit = 400 + digits.size();
-    qsizetype exponent = 0;
-    for (; at < exponentEnd && exponent <= exponentLimit; ++at)
-        exponent = exponent * 10 + (number[at].unicode() - u'0');
-    exponent = std::min(exponent, exponentLimit);
-    if (isExponentNegative)
-        exponent = -exponent;
-
-    const qsizetype pointAt = (integerEnd - integerStart) + exponent;
-    QString plain = isNegative ? QStringLiteral("-") : QString();
-    if (pointAt <= 0)
-        plain += u'0' + QString(separator) + QString(-pointAt, u'0') + digits;
-    else if (pointAt >= digits.size())
-        plain += digits + QString(pointAt - digits.size(), u'0');
-    else
-        plain += digits.left(pointAt) + separator + digits.mid(pointAt);
-    return plain;
+// Escape, Enter and Return: QLineEdit passes them on to the window (a dialog's Cancel and
+// default button), so a locked editor does too.
+bool IsWindowKey(int key) {
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 int NarrowToInt(std::int64_t value) {
@@ -213,6 +141,12 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     SetIncrement(1);
 }
 
+TQorSpinEdit::TQorSpinEdit(QWidget* parent)
+    : TQorSpinEdit(static_cast<TComponent*>(nullptr)) {
+    if (parent)
+        SetParent(parent);
+}
+
 TQorSpinEdit::~TQorSpinEdit() {
     // Each pointer is cleared before the next child goes, so nothing reaches a freed one.
     const auto release = [](auto*& child) {
@@ -229,6 +163,7 @@ TQorSpinEdit::~TQorSpinEdit() {
 void TQorSpinEdit::SetValueUnit(const QString& unit) {
     FValueUnit = unit;
     SetValue(GetValue());
+    updateGeometry();
 }
 
 void TQorSpinEdit::SetIncrement(double increment) {
@@ -268,6 +203,10 @@ void TQorSpinEdit::SetGaugeMinValue(double value) {
 }
 
 void TQorSpinEdit::SetValue(double value) {
+    ReportValueChange([this, value] { WriteValue(value); });
+}
+
+void TQorSpinEdit::WriteValue(double value) {
     const double old = GetValue();
     SetText(FormatValue(ClampValue(value)));
     // Exact on purpose: a request beyond a bound is a change even when the text stays.
@@ -310,6 +249,7 @@ void TQorSpinEdit::SetTrackBarEnabled(bool enabled) {
     // The layout counts the drop button's width only while it is shown.
     FDropButton->SetVisible(enabled);
     SetBounds(Left(), Top(), Width(), Height());
+    updateGeometry();
     FDropButton->Repaint();
     Invalidate();
 }
@@ -319,6 +259,8 @@ void TQorSpinEdit::SetGaugeHeight(int height) {
         return;
     FGaugeHeight = height;
     SetBounds(Left(), Top(), Width(), Height());
+    HoldMinimumHeight();
+    updateGeometry();
 }
 
 void TQorSpinEdit::SetUpDownOrientation(TUDOrientation orientation) {
@@ -327,10 +269,13 @@ void TQorSpinEdit::SetUpDownOrientation(TUDOrientation orientation) {
     FUpDownOrientation = orientation;
     FUpDown->SetOrientation(orientation);
     UpdateTrackBarOrientation();
+    updateGeometry();
 }
 
 void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
+    const QSize before = size();
     if (FButtonPanel) {
+        FLaidOutSize = QSize(width, height);
         const int dropWidth = FDropButton->Visible() ? FDropButton->Width() : 0;
         // As the call found it: a width set below shows in the panel at the next call.
         const int upDownWidth = FUpDown->Width();
@@ -345,6 +290,11 @@ void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
     if (FGauge)
         FGauge->SetBounds(0, height - FGaugeHeight - 5, width - 2 * kFrame, FGaugeHeight + 2);
     TLabeledEdit::SetBounds(left, top, width, height);
+    // Qt sends a hidden widget its resize only when it shows, and none when it held the height
+    // to the minimum and the size stayed; the size change is handled here then.
+    const bool isResizeHeldBack = parentWidget() && !isVisible() && size() != before;
+    if (isResizeHeldBack || size() != FLaidOutSize)
+        WMSize();
 }
 
 int TQorSpinEdit::GetMinHeight() const {
@@ -354,16 +304,14 @@ int TQorSpinEdit::GetMinHeight() const {
 }
 
 double TQorSpinEdit::GetValue() {
-    if (Text().isEmpty()) {
-        SetText(FormatValue(FMinValue));
-        return FMinValue;
-    }
-    try {
-        return TextToValue(Text());
-    } catch (const EConvertError&) {
-        SetText(FormatValue(FMinValue));
-        return FMinValue;
-    }
+    const TValueRead read = ReadValueText(Text(), FValueUnit, FMinValue, FMaxValue);
+    if (read.RewritesText)
+        SetText(FormatValue(read.Value));
+    return read.Value;
+}
+
+double TQorSpinEdit::ShownValue() const {
+    return ReadValueText(Text(), FValueUnit, FMinValue, FMaxValue).Value;
 }
 
 int TQorSpinEdit::GetPosition() {
@@ -371,90 +319,85 @@ int TQorSpinEdit::GetPosition() {
 }
 
 QString TQorSpinEdit::FormatValue(double value) const {
-    const bool isGeneral = FPrecision < 0;
-    QString text =
-        isGeneral
-            ? FloatToStrF(value, TFloatFormat::ffGeneral, kGeneralPrecision, kGeneralExponentDigits)
-            : FloatToStrF(value, TFloatFormat::ffFixed, kFixedSignificantDigits, FPrecision);
-    if (!FValueUnit.isEmpty())
-        text += u' ' + FValueUnit;
-    return text;
+    return FormatValueText(value, FPrecision, FValueUnit);
 }
 
 QString TQorSpinEdit::StripValueUnit(const QString& text) const {
-    if (FValueUnit.isEmpty())
-        return text;
-    // 1-based positions, 0 when absent.
-    const qsizetype unitAt = text.indexOf(FValueUnit) + 1;
-    if (unitAt >= 3)
-        return TrimBlanks(text.left(unitAt - 1));
-    const qsizetype spaceAt = text.indexOf(u' ') + 1;
-    if (spaceAt >= 2)
-        return text.left(spaceAt - 1);
-    return text;
+    return StripValueUnitText(text, FValueUnit);
 }
 
 double TQorSpinEdit::TextToValue(const QString& text) {
-    const QChar separator = DecimalSeparator();
-    QString number = StripValueUnit(text);
-    double parsed = 0;
-    const bool meansZero = number.isEmpty() || number == u"-";
-    if (!meansZero) {
-        if (std::optional<QString> expanded = ExpandExponentForm(number, separator)) {
-            number = *expanded;
-        } else {
-            number = KeepNumberCharacters(number, separator);
-            if (!number.isEmpty()) {
-                if (number.front() == separator)
-                    number.prepend(u'0');
-                if (number.back() == separator)
-                    number.append(u'0');
-            }
-        }
-        parsed = StrToFloat(number);
-    }
-    if (parsed < FMinValue) {
-        SetText(FormatValue(FMinValue));
-        return FMinValue;
-    }
-    if (parsed > FMaxValue) {
-        SetText(FormatValue(FMaxValue));
-        return FMaxValue;
-    }
-    return parsed;
+    const TValueRead read = HoldReadToRange(ParseValueText(text, FValueUnit), FMinValue, FMaxValue);
+    if (read.RewritesText)
+        SetText(FormatValue(read.Value));
+    return read.Value;
 }
 
 double TQorSpinEdit::ClampValue(double value) const {
-    const bool isEmptyRange = FMaxValue == FMinValue;
-    if (isEmptyRange)
-        return value;
-    const double aboveMin = value <= FMinValue ? FMinValue : value;
-    return aboveMin >= FMaxValue ? FMaxValue : aboveMin;
+    return ClampValueToRange(value, FMinValue, FMaxValue);
 }
 
 void TQorSpinEdit::Change() {
+    ReportValueChange([this] { ApplyTextChange(); });
+}
+
+void TQorSpinEdit::ApplyTextChange() {
     // The re-format below writes the text and so re-enters Change. Re-formatting once more in
     // there would only write the same text again, except with MinValue above MaxValue: then
     // each read rewrites the text to the other bound, and the nesting would never end.
-    if (!FValueUnit.isEmpty() && !FReformatting) {
-        const QString number = StripValueUnit(Text());
-        const bool endsInDigit = !number.isEmpty() && IsAsciiDigit(number.back());
-        if (endsInDigit) {
-            const int caret = SelStart();
-            const QScopedValueRollback reformatting(FReformatting, true);
-            SetValue(GetValue());
-            SetSelStart(caret);
-        }
+    // A number typed without the unit (a box cleared and typed anew) waits for the end of the
+    // edit: the unit and the decimals written at the first key would stand in the way of the
+    // next one.
+    const bool carriesUnit = !FValueUnit.isEmpty() && Text().indexOf(FValueUnit) >= 2;
+    if (carriesUnit && !FReformatting && IsUnitFormatDue()) {
+        const int caret = SelStart();
+        const QScopedValueRollback reformatting(FReformatting, true);
+        SetValue(GetValue());
+        SetSelStart(caret);
     }
     RepaintGauge();
     NotifyChange();
 }
 
-void TQorSpinEdit::CMExit() {
+void TQorSpinEdit::ReportValueChange(const std::function<void()>& operation) {
+    // A handler that the operation runs (OnChange) may free the edit.
+    const QPointer<TQorSpinEdit> self(this);
+    {
+        ++FValueOperations;
+        const auto ended = qScopeGuard([&] {
+            if (self)
+                --FValueOperations;
+        });
+        operation();
+    }
+    const bool isOutermost = self && FValueOperations == 0;
+    if (!isOutermost)
+        return;
+    const double value = ShownValue();
+    if (value == FReportedValue)
+        return;
+    // Kept while loading too, so that the loaded value is no change afterwards.
+    FReportedValue = value;
+    if (!Loading())
+        Q_EMIT valueChanged(value);
+}
+
+bool TQorSpinEdit::IsUnitFormatDue() const {
+    const QString number = StripValueUnit(Text());
+    return !FValueUnit.isEmpty() && !number.isEmpty() && IsAsciiDigit(number.back());
+}
+
+void TQorSpinEdit::CommitText() {
     // GetValue already holds the text inside the range unless MinValue > MaxValue.
     const double held = ClampValue(GetValue());
     if (GetValue() != held)
         SetValue(ClampValue(GetValue()));
+    else if (IsUnitFormatDue())
+        SetValue(held);
+}
+
+void TQorSpinEdit::CMExit() {
+    CommitText();
     TLabeledEdit::CMExit();
 }
 
@@ -465,18 +408,26 @@ void TQorSpinEdit::CMEnter() {
 }
 
 void TQorSpinEdit::KeyDown(int& key, TShiftState shift) {
+    const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (isEnter)
+        CommitText();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         if (const TUDClickEvent& click = FUpDown->OnClick())
             click(this, key == Qt::Key_Up ? btNext : btPrev);
         key = 0;
     }
-    if (!FEditorEnabled)
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        Step(key == Qt::Key_PageUp ? btNext : btPrev, kPageIncrements);
+        key = 0;
+    }
+    if (!FEditorEnabled && !IsWindowKey(key))
         key = 0;
     TLabeledEdit::KeyDown(key, shift);
 }
 
 void TQorSpinEdit::KeyPress(QChar& key) {
-    if (!FEditorEnabled)
+    const bool isWindowCharacter = key == u'\x1b' || key == u'\r';
+    if (!FEditorEnabled && !isWindowCharacter)
         key = QChar();
     // Compared by code, so no other script's digits or signs pass.
     const bool isControlOrSpace = key.unicode() <= u' ';
@@ -485,6 +436,10 @@ void TQorSpinEdit::KeyPress(QChar& key) {
     if (!isControlOrSpace && !isNumberCharacter)
         key = QChar();
     TLabeledEdit::KeyPress(key);
+}
+
+bool TQorSpinEdit::EditsText() const {
+    return FEditorEnabled;
 }
 
 void TQorSpinEdit::WMCut() {
@@ -498,14 +453,19 @@ void TQorSpinEdit::WMPaste() {
 }
 
 void TQorSpinEdit::UpDownClick(TComponent* /*sender*/, TUDBtnType button) {
+    Step(button, 1);
+}
+
+void TQorSpinEdit::Step(TUDBtnType button, int increments) {
     SetFocus();
+    const double step = FIncrement * increments;
     const double value = GetValue();
     if (button == btNext) {
-        const bool isBelowLastStep = value < FMaxValue - FIncrement;
-        SetValue(isBelowLastStep ? GetValue() + FIncrement : FMaxValue);
+        const bool isBelowLastStep = value < FMaxValue - step;
+        SetValue(isBelowLastStep ? GetValue() + step : FMaxValue);
     } else {
-        const bool isAboveLastStep = value > FMinValue + FIncrement;
-        SetValue(isAboveLastStep ? GetValue() - FIncrement : FMinValue);
+        const bool isAboveLastStep = value > FMinValue + step;
+        SetValue(isAboveLastStep ? GetValue() - step : FMinValue);
     }
     // Posted, not done here: the up-down is still inside the press that it reported.
     PostMessage(WM_RESETUPDOWN);
@@ -583,7 +543,7 @@ void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
 
 void TQorSpinEdit::ShowPopup() {
     FTrackBar->SetPosition(
-        TrackBarPositionFor(GetValue(), FMinValue, FMaxValue, FTrackBarOrientation));
+        TrackBarPositionFor(ShownValue(), FMinValue, FMaxValue, FTrackBarOrientation));
     if (FTrackBarOrientation == trVertical)
         FPopupForm->SetHeight(FTrackBarWidth);
     else
@@ -610,13 +570,85 @@ void TQorSpinEdit::UpdateTrackBarOrientation() {
 
 void TQorSpinEdit::WMSize() {
     const int minHeight = GetMinHeight();
-    if (Height() < minHeight)
+    // A maximum below it would hold the height back and bring the call here again.
+    if (Height() < minHeight && maximumHeight() >= minHeight) {
         SetHeight(minHeight);
+        return;
+    }
+    HoldMinimumHeight();
+    // A size given past SetBounds (setGeometry, resize, a layout) lays the children out as two
+    // calls of SetBounds would: the second one counts the up-down's width the first one set.
+    if (FButtonPanel && size() != FLaidOutSize) {
+        SetBounds(Left(), Top(), Width(), Height());
+        SetBounds(Left(), Top(), Width(), Height());
+    }
+}
+
+void TQorSpinEdit::HoldMinimumHeight() {
+    // Qt holds every later geometry to it, shown or hidden, also one a layout gives. Without a
+    // parent the font is not yet the one the edit will show, so nothing is held. It never
+    // rises above the height itself, which changes only at the next change of size.
+    setMinimumHeight(parentWidget() ? std::min(GetMinHeight(), Height()) : 0);
+}
+
+QSize TQorSpinEdit::HintFor(int digits) const {
+    // Room for the digits and the unit after QLineEdit's text margins and the cursor, then
+    // the button panel as laid out and the frame.
+    const QFontMetrics metrics(font());
+    const QString text =
+        QString(digits, u'8') + (FValueUnit.isEmpty() ? QString() : u' ' + FValueUnit);
+    const int upDownWidth =
+        FUpDownOrientation == udVertical ? kUpDownVerticalWidth : kUpDownHorizontalWidth;
+    const int dropWidth = FTrackBarEnabled ? FDropButton->Width() : 0;
+    constexpr int kTextMargins = 2 * 2 + 1;
+    const int width =
+        2 * kFrame + metrics.horizontalAdvance(text) + kTextMargins + upDownWidth + dropWidth + 3;
+    return {width, GetMinHeight()};
+}
+
+QSize TQorSpinEdit::sizeHint() const {
+    return HintFor(kHintDigits);
+}
+
+QSize TQorSpinEdit::minimumSizeHint() const {
+    return HintFor(kMinimumHintDigits);
 }
 
 void TQorSpinEdit::resizeEvent(QResizeEvent* event) {
     WMSize();
     TLabeledEdit::resizeEvent(event);
+}
+
+void TQorSpinEdit::changeEvent(QEvent* event) {
+    TLabeledEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        HoldMinimumHeight();
+}
+
+bool TQorSpinEdit::event(QEvent* event) {
+    // The base may have freed the edit (a deferred delete): nothing of it is touched after.
+    const bool isParentChange = event->type() == QEvent::ParentChange;
+    const bool handled = TLabeledEdit::event(event);
+    if (isParentChange)
+        HoldMinimumHeight();
+    return handled;
+}
+
+void TQorSpinEdit::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus())
+        FWheelRemainder = 0;
+    // A sideways turn scrolls the parent even over a focused edit.
+    const bool stepsThisEdit = hasFocus() && event->angleDelta().y() != 0;
+    if (!stepsThisEdit) {
+        event->ignore();
+        return;
+    }
+    FWheelRemainder += event->angleDelta().y();
+    const int notches = FWheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+    FWheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0)
+        Step(notches > 0 ? btNext : btPrev, std::abs(notches));
+    event->accept();
 }
 
 void TQorSpinEdit::RepaintGauge() {
@@ -655,6 +687,50 @@ TColor TQorSpinEdit::GetGaugeEndColor() const {
 
 void TQorSpinEdit::SetGaugeEndColor(TColor color) {
     FGauge->SetEndColor(color);
+}
+
+QString TQorSpinEdit::labelText() const {
+    return EditLabel() ? EditLabel()->Caption() : QString();
+}
+
+void TQorSpinEdit::setLabelText(const QString& text) {
+    if (EditLabel())
+        EditLabel()->SetCaption(text);
+}
+
+namespace {
+
+// A system colour has no QColor of its own that would keep following the palette.
+QColor DesignerColor(TColor color) {
+    if (IsSystemColor(color))
+        return {};
+    return ColorToQColor(color);
+}
+
+TColor ColorFromDesigner(const QColor& color) {
+    if (!color.isValid())
+        return clHighlight;
+    const QColor rgb = color.toRgb();
+    return RGBToColor(static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
+                      static_cast<std::uint8_t>(rgb.blue()));
+}
+
+} // namespace
+
+QColor TQorSpinEdit::gaugeBeginColor() const {
+    return DesignerColor(GaugeBeginColor());
+}
+
+void TQorSpinEdit::setGaugeBeginColor(const QColor& color) {
+    SetGaugeBeginColor(ColorFromDesigner(color));
+}
+
+QColor TQorSpinEdit::gaugeEndColor() const {
+    return DesignerColor(GaugeEndColor());
+}
+
+void TQorSpinEdit::setGaugeEndColor(const QColor& color) {
+    SetGaugeEndColor(ColorFromDesigner(color));
 }
 
 } // namespace nerilo

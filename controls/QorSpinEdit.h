@@ -4,7 +4,10 @@
 // There is no numeric copy of the value: every read of Value or Position parses the text
 // again, and every write formats the number into it. A read may rewrite the text: an empty or
 // unparseable text becomes the formatted MinValue, an out-of-range one the formatted bound it
-// passed. Bad input is never reported otherwise.
+// passed. Bad input is never reported otherwise. What only looks at the value while the user
+// types (the gauge, a screen reader, the popup's thumb) reads ShownValue, the same parse without
+// the rewrite, so the text stays as typed until the edit is done: a step, leaving the control,
+// Enter, or a read of Value or Position by the program repairs it.
 //
 // Text format: Precision decimals (0..6, rounded half away from zero, no sign on a value that
 // rounds to zero), or with Precision -1 four significant digits ("12.5", "1.235E0004", which
@@ -12,7 +15,8 @@
 //
 // OnChange fires once for every change of the text, and once more from SetValue when the
 // requested value differs from the one before; nothing fires while a stored layout is being
-// applied (TComponent's loading flag).
+// applied (TComponent's loading flag). The Qt signal valueChanged follows, once per change of
+// the value itself.
 //
 // Popup: while the left button holds the drop button, a borderless popup window shows a track
 // bar over MinValue..MaxValue with its thumb at the value and under the pointer, below the
@@ -22,20 +26,21 @@
 //
 // Body: a borderless button panel at the right end of the edit's client area holds the up-down
 // and the drop button (shown while TrackBarEnabled); the gauge strip lies under the text. A
-// press on an arrow, or the Up or Down key, steps the value by Increment and stops on a bound,
+// press on an arrow, the Up or Down key, or a notch of the wheel over the focused edit steps the
+// value by Increment, Page Up or Page Down by ten Increments, and a step stops on a bound,
 // also while the editor is locked (EditorEnabled false or ReadOnly); a locked editor takes no
 // typing, cut or paste. Typed characters other than the digits, "-", "+", the decimal separator
 // and those up to the space are refused; pasted text is not filtered. The edit is never lower
-// than GetMinHeight.
+// than GetMinHeight, however its size is given, shown or hidden.
 //
 // The base edit's events and settings stay as they are: OnEnter, OnExit, OnKeyDown,
 // OnKeyPress, OnKeyUp, OnClick, OnDblClick and the mouse events fire from the base handling
-// that KeyDown, KeyPress, CMEnter and CMExit run, so OnKeyDown sees the arrow keys as 0 once
-// they have stepped, and every key as 0 with EditorEnabled false, and OnKeyPress sees a refused
-// character as QChar(). AutoSelect, ReadOnly and Color are the base edit's, Visible the
-// control's and TabOrder the form's; the font, the enabled state, the tab stop (the focus
-// policy) and the hint (the tool tip) are the widget's own. The drag events and Ctl3D have no
-// counterpart in Qt and are left out, as the base edit says.
+// that KeyDown, KeyPress, CMEnter and CMExit run, so OnKeyDown sees the arrow and page keys as 0
+// once they have stepped, and every key but Escape, Enter and Return as 0 with EditorEnabled
+// false, and OnKeyPress sees a refused character as QChar(). AutoSelect, ReadOnly and Color are
+// the base edit's, Visible the control's and TabOrder the form's; the font, the enabled state,
+// the tab stop (the focus policy) and the hint (the tool tip) are the widget's own. The drag
+// events and Ctl3D have no counterpart in Qt and are left out, as the base edit says.
 //
 // Nor is there a window to create: the base edit lays its text out in its whole client area,
 // from the top, at every size change, so the button panel covers the text's right end with no
@@ -48,7 +53,12 @@
 #include "platform/widgets/TrackBar.h"
 #include "platform/widgets/UpDown.h"
 
+#include <QColor>
+#include <QSize>
 #include <QString>
+
+#include <concepts>
+#include <cstddef>
 
 namespace nerilo {
 
@@ -63,35 +73,59 @@ constexpr unsigned WM_RESETUPDOWN = 0x0A00;
 
 class TQorSpinEdit : public TLabeledEdit {
     Q_OBJECT
-    // The published properties, for Designer and .ui files. A form applies them in this order, so
-    // the format and the range come before the value they hold; the colours are TColor values.
-    Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
-    Q_PROPERTY(QString ValueUnit READ ValueUnit WRITE SetValueUnit)
-    Q_PROPERTY(double MinValue READ MinValue WRITE SetMinValue)
-    Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
-    Q_PROPERTY(double Increment READ Increment WRITE SetIncrement)
-    Q_PROPERTY(double Value READ Value WRITE SetValue)
-    Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)
-    Q_PROPERTY(bool TrackBarEnabled READ TrackBarEnabled WRITE SetTrackBarEnabled)
-    Q_PROPERTY(int TrackBarWidth READ TrackBarWidth WRITE SetTrackBarWidth)
+    // The published properties, for Designer, .ui files and QObject::property: Qt's names for
+    // the classic ones, lower camel case, and where QDoubleSpinBox has the same meaning its
+    // names (minimum for MinValue, maximum for MaxValue, singleStep for Increment, suffix for
+    // ValueUnit), and the gauge's range after them (gaugeMinimum, gaugeMaximum). uic writes set +
+    // the name, so each has its setter of that name, which calls the classic writer; value reads
+    // what Value would read, but leaves the text as it is. A form applies them in this order, so
+    // the format and the range come before the value they hold.
+    Q_PROPERTY(QString labelText READ labelText WRITE setLabelText)
+    Q_PROPERTY(int precision READ Precision WRITE setPrecision)
+    Q_PROPERTY(QString suffix READ ValueUnit WRITE setSuffix)
+    Q_PROPERTY(double minimum READ MinValue WRITE setMinimum)
+    Q_PROPERTY(double maximum READ MaxValue WRITE setMaximum)
+    Q_PROPERTY(double singleStep READ Increment WRITE setSingleStep)
+    Q_PROPERTY(double value READ ShownValue WRITE setValue NOTIFY valueChanged USER true)
+    Q_PROPERTY(bool editorEnabled READ EditorEnabled WRITE setEditorEnabled)
+    Q_PROPERTY(bool trackBarEnabled READ TrackBarEnabled WRITE setTrackBarEnabled)
+    Q_PROPERTY(int trackBarWidth READ TrackBarWidth WRITE setTrackBarWidth)
     // Qualified, so that moc finds the enumerations in the namespace's meta-object.
     // clang-format off
-    Q_PROPERTY(nerilo::TTrackBarOrientation TrackBarOrientation
-               READ TrackBarOrientation WRITE SetTrackBarOrientation)
-    Q_PROPERTY(nerilo::TUDOrientation UpDownOrientation
-               READ UpDownOrientation WRITE SetUpDownOrientation)
+    Q_PROPERTY(nerilo::TTrackBarOrientation trackBarOrientation
+               READ TrackBarOrientation WRITE setTrackBarOrientation)
+    Q_PROPERTY(nerilo::TUDOrientation upDownOrientation
+               READ UpDownOrientation WRITE setUpDownOrientation)
     // clang-format on
-    Q_PROPERTY(int GaugeHeight READ GaugeHeight WRITE SetGaugeHeight)
-    Q_PROPERTY(double GaugeMinValue READ GaugeMinValue WRITE SetGaugeMinValue)
-    Q_PROPERTY(double GaugeMaxValue READ GaugeMaxValue WRITE SetGaugeMaxValue)
-    Q_PROPERTY(double IncrementGauge READ IncrementGauge WRITE SetIncrementGauge)
-    Q_PROPERTY(double GaugeAroundCenter READ GaugeAroundCenter WRITE SetGaugeAroundCenter)
-    Q_PROPERTY(int GaugeBeginColor READ GaugeBeginColor WRITE SetGaugeBeginColor)
-    Q_PROPERTY(int GaugeEndColor READ GaugeEndColor WRITE SetGaugeEndColor)
+    Q_PROPERTY(int gaugeHeight READ GaugeHeight WRITE setGaugeHeight)
+    Q_PROPERTY(double gaugeMinimum READ GaugeMinValue WRITE setGaugeMinimum)
+    Q_PROPERTY(double gaugeMaximum READ GaugeMaxValue WRITE setGaugeMaximum)
+    Q_PROPERTY(double incrementGauge READ IncrementGauge WRITE setIncrementGauge)
+    Q_PROPERTY(double gaugeAroundCenter READ GaugeAroundCenter WRITE setGaugeAroundCenter)
+    // clang-format off
+    Q_PROPERTY(QColor gaugeBeginColor READ gaugeBeginColor WRITE setGaugeBeginColor
+               RESET resetGaugeBeginColor)
+    Q_PROPERTY(QColor gaugeEndColor READ gaugeEndColor WRITE setGaugeEndColor
+               RESET resetGaugeEndColor)
+    // clang-format on
 
 public:
-    // Range 0..100, Precision 2, Increment 1; the text is "0.00".
+    // Range 0..100, Precision 2, Increment 1; the text is "0.00"; the drop button is shown
+    // (TrackBarEnabled true). Placed by the owner's code: SetParent puts it on a window.
     explicit TQorSpinEdit(TComponent* owner);
+    // The same control made as Qt widgets are (uic's code, Designer's plugin): no owner, on
+    // parent, which frees it, and shown with it.
+    explicit TQorSpinEdit(QWidget* parent = nullptr);
+    // Neither an owner nor a parent.
+    explicit TQorSpinEdit(std::nullptr_t)
+        : TQorSpinEdit(static_cast<TComponent*>(nullptr)) {}
+    // A widget that is also a component (a TForm, a TPanel) is taken as the owner, as classic
+    // code means `new TQorSpinEdit(this)`: an exact match, so it wins over both conversions
+    // that would make the call ambiguous.
+    template <typename OwnerWidget>
+    requires std::derived_from<OwnerWidget, TComponent> && std::derived_from<OwnerWidget, QWidget>
+    explicit TQorSpinEdit(OwnerWidget* owner)
+        : TQorSpinEdit(static_cast<TComponent*>(owner)) {}
     // Frees the track bar, the popup, the drop button, the up-down, the gauge and the button
     // panel, in that order.
     ~TQorSpinEdit() override;
@@ -122,6 +156,11 @@ public:
 
     double Value() { return GetValue(); }
     void SetValue(double value);
+    // The value the text stands for, read as Value reads it (the same parse, held to the range,
+    // an empty or unparseable text reading as MinValue), but with no side effect: the text stays
+    // as typed and nothing fires. What the gauge paints, a screen reader hears and the popup's
+    // thumb shows.
+    double ShownValue() const;
     // The value truncated towards zero (4.99 gives 4, -1.5 gives -1), held to the 32-bit range.
     int Position() { return GetPosition(); }
     void SetPosition(int position);
@@ -140,8 +179,8 @@ public:
     int Precision() const { return FPrecision; }
     void SetPrecision(int precision);
 
-    // Whether the drop button that opens the popup track bar is shown; a change lays the
-    // children out again.
+    // Whether the drop button that opens the popup track bar is shown: true as created, so a
+    // spin edit without a popup sets it false. A change lays the children out again.
     bool TrackBarEnabled() const { return FTrackBarEnabled; }
     void SetTrackBarEnabled(bool enabled);
 
@@ -158,10 +197,16 @@ public:
 
     // Lays out the button panel, the up-down, the drop button and the gauge for the new size,
     // then moves the edit. The panel's width counts the up-down's width as the call found it.
+    // A size that comes another way (setGeometry, resize, a layout) lays the children out as
+    // two calls of SetBounds would, so the panel counts the up-down's width as laid out.
     void SetBounds(int left, int top, int width, int height) override;
     // Two sunken borders, the text of the control's font with a quarter of the smaller of it
     // and the screen's default font as leading, and the gauge strip.
     int GetMinHeight() const;
+    // GetMinHeight high, and wide enough for six digits (the minimum: three) with the unit
+    // beside the button panel, so that a layout gives the edit a usable size.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // The gauge's own settings, kept in the gauge (see QorGauge.h). IncrementGauge snaps the
     // values the mouse sets (0 or less: no snapping); a write of GaugeAroundCenter repaints the
@@ -183,6 +228,8 @@ public:
     double GetValue();
     int GetPosition();
 
+    // The value's text rules with this edit's Precision, unit and range; the rules themselves,
+    // shared with ShownValue, are in QorValueText.h.
     // The text for a number: Precision, then the unit.
     QString FormatValue(double value) const;
     // The number part of a text: up to the unit, or else up to the first space.
@@ -195,29 +242,84 @@ public:
     // Holds a value to MinValue..MaxValue; an empty range (MinValue == MaxValue) holds nothing.
     double ClampValue(double value) const;
 
+    // The Qt face: each setter calls the classic writer of the same property. The colours are
+    // QColors for Designer's colour editor; a system colour (the default clHighlight among them,
+    // which follows the palette) reads as an invalid QColor, an invalid one writes the default,
+    // and so does the reset; a plain colour maps to its TColor, alpha dropped. labelText is the
+    // caption of EditLabel.
+    QString labelText() const;
+    void setLabelText(const QString& text);
+    void setPrecision(int precision) { SetPrecision(precision); }
+    void setSuffix(const QString& suffix) { SetValueUnit(suffix); }
+    void setMinimum(double value) { SetMinValue(value); }
+    void setMaximum(double value) { SetMaxValue(value); }
+    void setSingleStep(double increment) { SetIncrement(increment); }
+    void setEditorEnabled(bool enabled) { SetEditorEnabled(enabled); }
+    void setTrackBarEnabled(bool enabled) { SetTrackBarEnabled(enabled); }
+    void setTrackBarWidth(int width) { SetTrackBarWidth(width); }
+    void setTrackBarOrientation(TTrackBarOrientation orientation) {
+        SetTrackBarOrientation(orientation);
+    }
+    void setUpDownOrientation(TUDOrientation orientation) { SetUpDownOrientation(orientation); }
+    void setGaugeHeight(int height) { SetGaugeHeight(height); }
+    void setGaugeMinimum(double value) { SetGaugeMinValue(value); }
+    void setGaugeMaximum(double value) { SetGaugeMaxValue(value); }
+    void setIncrementGauge(double increment) { SetIncrementGauge(increment); }
+    void setGaugeAroundCenter(double center) { SetGaugeAroundCenter(center); }
+    QColor gaugeBeginColor() const;
+    void setGaugeBeginColor(const QColor& color);
+    void resetGaugeBeginColor() { SetGaugeBeginColor(clHighlight); }
+    QColor gaugeEndColor() const;
+    void setGaugeEndColor(const QColor& color);
+    void resetGaugeEndColor() { SetGaugeEndColor(clHighlight); }
+
+public Q_SLOTS:
+    void setValue(double value) { SetValue(value); }
+
+Q_SIGNALS:
+    // Once for each change of the value, whatever made it (a step, the wheel, typing, a paste, a
+    // drag of the gauge or the popup, SetValue), after OnChange has fired for it; not for a
+    // change of the text that keeps the value ("4.0" to "4.00"), nor for a SetValue that finds
+    // the value there already, nor while a stored layout is being applied.
+    void valueChanged(double value);
+
 protected:
-    // With a unit, re-formats a text whose number ends in a digit (caret kept); then repaints
-    // the gauge and fires OnChange.
+    // With a unit, re-formats a text that carries the unit and whose number ends in a digit
+    // (caret kept); then repaints the gauge and fires OnChange.
     void Change() override;
-    // Leaving the control writes back a value outside the range.
+    // Leaving the control repairs the text (see CommitText).
     void CMExit() override;
     // Entering selects all text with AutoSelect, unless the left button went down on the edit.
     void CMEnter() override;
 
-    // Up and Down step the value, whatever the shift state; with EditorEnabled false every
-    // other key is swallowed.
+    // Up and Down step the value by Increment, Page Up and Page Down by ten of them, whatever
+    // the shift state; Enter repairs the text as leaving the control does and goes on; with
+    // EditorEnabled false every other key is swallowed but Escape, Enter and Return, which go on
+    // to the window as they do from an editable one.
     void KeyDown(int& key, TShiftState shift) override;
-    // The typed-character filter.
+    // The typed-character filter; with EditorEnabled false it lets only Escape and Return
+    // through, which type nothing.
     void KeyPress(QChar& key) override;
+    // With EditorEnabled false the context menu shows Cut, Paste and Delete disabled.
+    bool EditsText() const override;
     // Only an editable, writable edit cuts and pastes.
     void WMCut() override;
     void WMPaste() override;
 
     // One step in the arrow's direction; the up-down's OnClick, and the arrow keys' step.
     void UpDownClick(TComponent* sender, TUDBtnType button);
+    // A step of `increments` times Increment in the arrow's direction, stopping on a bound, with
+    // what follows a step of the up-down; every step of the arrows, keys and wheel ends here.
+    void Step(TUDBtnType button, int increments);
     void WMResetUpDown(TMessage& message);
-    // Keeps the height at GetMinHeight or more.
+    // Keeps the height at GetMinHeight or more, and lays the children out for a size that did
+    // not come through SetBounds.
     void WMSize();
+    // Has Qt hold the height to GetMinHeight, hidden or shown, once the edit has a parent (and
+    // so the font it shows); never above the current height, which only a change of size
+    // raises.
+    void HoldMinimumHeight();
+    QSize HintFor(int digits) const;
 
     // The drop button's mouse: a left press shows the popup under the pointer, a move while it
     // shows sets the value from the pointer's place along the track, the left release hides
@@ -236,7 +338,13 @@ protected:
     void UpdateTrackBarOrientation();
 
     void Dispatch(TMessage& message) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Over a focused spin edit each notch of the wheel steps by Increment, up for a turn away
+    // from the user; an unfocused one leaves the wheel to its parent, so that scrolling a form
+    // changes no value, and so does every edit a sideways turn.
+    void wheelEvent(QWheelEvent* event) override;
 
     // Redraws the gauge at once. The value model asks for it after each text change, after a
     // SetValue that requested a different value, and after a change of either range.
@@ -247,6 +355,13 @@ protected:
     TQorGauge* FGauge = nullptr;
 
 private:
+    // With a unit, whether the number part ends in a digit, so that the unit's format applies.
+    bool IsUnitFormatDue() const;
+    // The end of an edit: the text becomes what a read makes of it (MinValue for an empty or
+    // unparseable text, the bound for one beyond it, then held once more with MinValue above
+    // MaxValue) and, with a unit, the formatted value when its number ends in a digit.
+    void CommitText();
+
     double FMinValue = 0;
     double FMaxValue = 100;
     double FGaugeMinValue = 0;
@@ -273,6 +388,20 @@ private:
     int FDropY = 0;
     // Set while Change re-formats the text for the unit.
     bool FReformatting = false;
+    // The size SetBounds last laid the children out for.
+    QSize FLaidOutSize;
+
+    // Runs one of the value operations, which nest (SetValue, Change); once the outermost one
+    // has ended, emits valueChanged if the value differs from the last one reported, so that
+    // it comes after every OnChange of the operation.
+    void ReportValueChange(const std::function<void()>& operation);
+    // The work of SetValue and of Change.
+    void WriteValue(double value);
+    void ApplyTextChange();
+    int FValueOperations = 0;
+    double FReportedValue = 0;
+    // The part of a wheel turn below one notch, kept for the next turn of a fine wheel.
+    int FWheelRemainder = 0;
 };
 
 } // namespace nerilo

@@ -33,7 +33,7 @@ QString TQorSpinEditPlugin::includeFile() const {
 }
 
 QIcon TQorSpinEditPlugin::icon() const {
-    return {};
+    return QIcon(QStringLiteral(":/nerilo/designer/QorSpinEdit.png"));
 }
 
 bool TQorSpinEditPlugin::isContainer() const {
@@ -62,7 +62,5 @@ void TQorSpinEditPlugin::initialize(QDesignerFormEditorInterface*) {
 }
 
 QWidget* TQorSpinEditPlugin::createWidget(QWidget* parent) {
-    auto* edit = new TQorSpinEdit(nullptr);
-    edit->SetParent(parent);
-    return edit;
+    return new TQorSpinEdit(parent);
 }

@@ -24,7 +24,7 @@ public:
 
     bool isInitialized() const override;
     void initialize(QDesignerFormEditorInterface* core) override;
-    // A spin edit with no owner: the form's widget tree frees it.
+    // A spin edit made as uic's code makes it, on parent: the form's widget tree frees it.
     QWidget* createWidget(QWidget* parent) override;
 
 private:

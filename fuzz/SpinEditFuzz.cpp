@@ -1,6 +1,7 @@
 // Arbitrary text given to a spin edit whose bounds, precision, unit and decimal separator come
-// from the input too. A read of Value must not crash or hang, and must land inside the bounds
-// whenever MinValue < MaxValue, on the first read and on the one after it.
+// from the input too. A read of Value must not crash or hang, must land inside the bounds
+// whenever MinValue < MaxValue, on the first read and on the one after it, and must give what
+// ShownValue gave before it.
 //
 // Input: one settings byte (bits 0-2 precision -1..6, bit 3 "," as separator, bit 4 raw
 // doubles as bounds, bits 5-6 unit length 0..3), the bounds (two 16-bit integers and a scale
@@ -108,7 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     se.SetMaxValue(max);
     se.SetText(QString::fromUtf8(input.Rest()));
 
-    CheckWithinBounds(se, se.Value(), "first");
+    // What only looks at the value reads what the first read returns.
+    const double shown = se.ShownValue();
+    const double first = se.Value();
+    const bool agree = shown == first || (std::isnan(shown) && std::isnan(first));
+    if (!agree) {
+        std::fprintf(stderr, "ShownValue %.17g against Value %.17g\n", shown, first);
+        std::abort();
+    }
+    CheckWithinBounds(se, first, "first");
     CheckWithinBounds(se, se.Value(), "second");
     se.Position();
     return 0;

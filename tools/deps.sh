@@ -8,6 +8,9 @@ set -euo pipefail
 
 run_packages=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-render0-dev
               fonts-dejavu-core)
+# The programs' translations are built with Qt's Linguist tools; at run time the window's icon
+# needs Qt's SVG plugins, and Qt's own dialogs and help take Qt's translations.
+run_packages+=(qt6-tools-dev qt6-l10n-tools libqt6svg6 qt6-translations-l10n)
 bench_packages=(libbenchmark-dev clang)
 # The soak drives the program from Debian's own python3, which the AT-SPI bindings serve.
 soak_packages=(xvfb xauth xdotool openbox x11-utils xclip python3 python3-pyatspi at-spi2-core
@@ -18,8 +21,11 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-d
                xvfb xauth xdotool openbox x11-apps x11-utils xclip valgrind weston qt6-wayland
                desktop-file-utils appstream libglib2.0-bin dpkg-dev file
                dbus at-spi2-core python3-pyatspi qt6-base-private-dev
-               qt6-tools-dev libqt6opengl6-dev
-               lintian)
+               qt6-tools-dev libqt6opengl6-dev)
+# The man pages are checked as Debian's tools render them.
+test_packages+=(man-db groff-base)
+# Debian's checker of packages runs on the packages cpack makes.
+test_packages+=(lintian)
 
 packages=("${run_packages[@]}")
 case "${1:-test}" in

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -27,12 +28,34 @@ namespace nerilo {
 
 TBoundLabel::TBoundLabel(TLabeledEdit& edit)
     : TControl(*this, &edit)
-    , FEdit(edit) {}
+    , FEdit(edit) {
+    adjustSize();
+}
 
 void TBoundLabel::SetCaption(const QString& caption) {
     setText(caption);
     adjustSize();
+    ApplyVisibility();
     FEdit.PlaceLabel();
+}
+
+void TBoundLabel::setVisible(bool visible) {
+    const bool hasPlace = FEdit.FLabelPlace != TLabeledEdit::lpLeftOut;
+    QLabel::setVisible(visible && !text().isEmpty() && hasPlace && !FEdit.isHidden());
+}
+
+void TBoundLabel::ApplyVisibility() {
+    // Without a parent the label would show as a window of its own.
+    if (parentWidget())
+        setVisible(Visible());
+}
+
+void TBoundLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        adjustSize();
+        FEdit.PlaceLabel();
+    }
 }
 
 void TBoundLabel::SetBounds(int /*left*/, int /*top*/, int width, int height) {
@@ -86,9 +109,66 @@ void TLabeledEdit::SetBounds(int left, int top, int width, int height) {
 void TLabeledEdit::PlaceLabel() {
     if (!FEditLabel)
         return;
+    FitLabelToLayout(false);
+    if (FLabelPlace != lpAbove)
+        return;
     const int labelHeight = FEditLabel->height();
     FEditLabel->setGeometry(x(), y() - labelHeight - LabelSpacing, FEditLabel->width(),
                             labelHeight);
+}
+
+namespace {
+
+// The form layout among `layout` and the layouts inside it that holds the widget itself.
+QFormLayout* FormLayoutHolding(QLayout* layout, QWidget& widget) {
+    if (!layout)
+        return nullptr;
+    auto* form = qobject_cast<QFormLayout*>(layout);
+    if (form && form->indexOf(&widget) >= 0)
+        return form;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QFormLayout* inner = FormLayoutHolding(layout->itemAt(i)->layout(), widget))
+            return inner;
+    return nullptr;
+}
+
+} // namespace
+
+void TLabeledEdit::FitLabelToLayout(bool mayChangeLayout) {
+    if (!FEditLabel)
+        return;
+    QFormLayout* form =
+        parentWidget() ? FormLayoutHolding(parentWidget()->layout(), *this) : nullptr;
+    TLabelPlace place = lpAbove;
+    if (form) {
+        int row = -1;
+        QFormLayout::ItemRole role = QFormLayout::FieldRole;
+        form->getWidgetPosition(this, &row, &role);
+        const bool isField = role == QFormLayout::FieldRole;
+        QLayoutItem* rowLabel = isField ? form->itemAt(row, QFormLayout::LabelRole) : nullptr;
+        if (rowLabel && rowLabel->widget() == FEditLabel)
+            place = lpRowLabel;
+        else if (isField && !rowLabel && mayChangeLayout) {
+            form->setWidget(row, QFormLayout::LabelRole, FEditLabel);
+            place = lpRowLabel;
+        } else if (isField && !rowLabel) {
+            // Called while the layout places its widgets, which a new item would disturb.
+            place = lpRowLabel;
+            if (!std::exchange(FLabelFitQueued, true))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        FLabelFitQueued = false;
+                        FitLabelToLayout(true);
+                    },
+                    Qt::QueuedConnection);
+        } else
+            place = lpLeftOut;
+    }
+    if (place == FLabelPlace)
+        return;
+    FLabelPlace = place;
+    FEditLabel->ApplyVisibility();
 }
 
 void TLabeledEdit::initStyleOption(QStyleOptionFrame* option) const {
@@ -195,7 +275,18 @@ bool TLabeledEdit::event(QEvent* event) {
         FEditLabel->SetParent(parentWidget());
         PlaceLabel();
     }
+    const bool shownOrHidden =
+        event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent;
+    if (shownOrHidden && FEditLabel)
+        FEditLabel->ApplyVisibility();
+    // Before the first layout of a form that holds the edit, so its label is in it at once.
+    if (event->type() == QEvent::Polish)
+        FitLabelToLayout(true);
+    // The base may free the edit (a deferred delete); then nothing of it may be touched.
+    const QPointer<TLabeledEdit> alive(this);
     const bool handled = QLineEdit::event(event);
+    if (!alive)
+        return handled;
     const bool paletteChanged =
         event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
     if (paletteChanged && FColorSet && IsSystemColor(FColor))
@@ -396,6 +487,7 @@ QMenu* TLabeledEdit::CreateEditMenu() {
     // apart reliably; this one has the same entries, under Qt's translations.
     auto* menu = new QMenu(this);
     const bool editable = !isReadOnly();
+    const bool editsText = EditsText();
     const bool hasSelection = hasSelectedText() && echoMode() == QLineEdit::Normal;
     if (editable) {
         connect(AddMenuAction(*menu, QLineEdit::tr("&Undo"), QKeySequence::Undo,
@@ -406,19 +498,19 @@ QMenu* TLabeledEdit::CreateEditMenu() {
                 &QAction::triggered, this, &QLineEdit::redo);
         menu->addSeparator();
         connect(AddMenuAction(*menu, QLineEdit::tr("Cu&t"), QKeySequence::Cut,
-                              QStringLiteral("edit-cut"), hasSelection),
+                              QStringLiteral("edit-cut"), hasSelection && editsText),
                 &QAction::triggered, this, [this] { RouteCut([this] { cut(); }); });
     }
     connect(AddMenuAction(*menu, QLineEdit::tr("&Copy"), QKeySequence::Copy,
                           QStringLiteral("edit-copy"), hasSelection),
             &QAction::triggered, this, &QLineEdit::copy);
     if (editable) {
-        const bool canPaste = !QGuiApplication::clipboard()->text().isEmpty();
+        const bool canPaste = editsText && !QGuiApplication::clipboard()->text().isEmpty();
         connect(AddMenuAction(*menu, QLineEdit::tr("&Paste"), QKeySequence::Paste,
                               QStringLiteral("edit-paste"), canPaste),
                 &QAction::triggered, this, [this] { RoutePaste([this] { paste(); }); });
         connect(AddMenuAction(*menu, QLineEdit::tr("Delete"), QKeySequence::UnknownKey,
-                              QStringLiteral("edit-delete"), hasSelectedText()),
+                              QStringLiteral("edit-delete"), hasSelectedText() && editsText),
                 &QAction::triggered, this, &QLineEdit::del);
     }
     menu->addSeparator();

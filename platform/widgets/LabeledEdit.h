@@ -1,6 +1,10 @@
 #pragma once
 // TLabeledEdit: a single-line edit (QLineEdit) with a caption label, EditLabel, that stands
 // above it as a sibling on the same parent and follows it when it moves or changes parent.
+// The label is as large as its caption, and shows while it has one and the edit is not hidden.
+// In a QFormLayout the caption's place is the row's label column: the label takes it when the
+// edit's row has no label, and stays hidden when the row has one of its own (or spans both
+// columns), so it never stands over the row above.
 //
 // Client area: the edit has a sunken border of BorderWidth pixels on each side, in which the
 // style draws its frame; the rest is the client area (contentsRect()), so for bounds W x H it is
@@ -65,7 +69,19 @@ public:
 
     void SetBounds(int left, int top, int width, int height) override;
 
+    // Shows only while the label has a caption and a place (see above), and its edit is not
+    // hidden.
+    void setVisible(bool visible) override;
+
+protected:
+    // A new font sizes the label to its caption again.
+    void changeEvent(QEvent* event) override;
+
 private:
+    friend class TLabeledEdit;
+
+    void ApplyVisibility();
+
     TLabeledEdit& FEdit;
 };
 
@@ -160,6 +176,10 @@ protected:
     virtual void WMCut();
     virtual void WMPaste();
 
+    // Whether the context menu offers Cut, Paste and Delete enabled (a ReadOnly edit leaves
+    // them out); the base: always.
+    virtual bool EditsText() const { return true; }
+
     // The style's frame takes the border, outside the client area.
     void initStyleOption(QStyleOptionFrame* option) const override;
 
@@ -184,8 +204,12 @@ protected:
 private:
     friend class TBoundLabel;
 
-    // Places EditLabel above the edit: same left edge, LabelSpacing pixels above its top.
+    // Places EditLabel above the edit: same left edge, LabelSpacing pixels above its top;
+    // unless a form layout holds the edit.
     void PlaceLabel();
+    // Where the label goes in a QFormLayout that holds the edit. It takes the row's label column
+    // now if mayChangeLayout, else once the layout is no longer busy placing its widgets.
+    void FitLabelToLayout(bool mayChangeLayout);
     // Lays the text out in exactly the client area, whatever the style takes for its frame.
     void UpdateTextArea();
     // Masks a child widget to the part of it that lies in the client area.
@@ -205,6 +229,11 @@ private:
 
     // Owned through TComponent; a parent widget that dies first may free it earlier.
     QPointer<TBoundLabel> FEditLabel;
+    // lpAbove: PlaceLabel places it; lpRowLabel: a form layout places it in the edit's row;
+    // lpLeftOut: the edit's row in a form layout has its own label, or none.
+    enum TLabelPlace { lpAbove, lpRowLabel, lpLeftOut };
+    TLabelPlace FLabelPlace = lpAbove;
+    bool FLabelFitQueued = false;
     TNotifyEvent FOnChange;
     TNotifyEvent FOnEnter;
     TNotifyEvent FOnExit;

@@ -10,6 +10,7 @@
 #include "tests/WidgetProbes.h"
 #include "tests/platform/ErrorBoxWatcher.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -138,9 +139,11 @@ protected:
         QDir::setCurrent(previousDirectory);
     }
 
-    // Runs the animation by a click on Button1; script(passes) runs in the message drain once
-    // for every number of passes the click has done so far, until the click returns.
-    void ClickAndDrive(const std::function<void(int passes)>& script) {
+    // Runs the animation by a click on Button1 (or by run, when given); script(passes) runs in
+    // the message drain once for every number of passes the run has done so far, until it
+    // returns.
+    void ClickAndDrive(const std::function<void(int passes)>& script,
+                       const std::function<void()>& run = {}) {
         const std::uint32_t start = RandSeed;
         QTimer tick;
         int scripted = -1;
@@ -156,7 +159,10 @@ protected:
             }
         });
         tick.start(1);
-        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        if (run)
+            run();
+        else
+            QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         passesDone = DrawsBetween(start, RandSeed) / 3;
     }
 
@@ -860,4 +866,96 @@ TEST_F(DensityGauge, MoveThatChangesTheValuePaintsTheGaugeTwiceAtOnce) {
     EXPECT_EQ(paintsNowAndLater(10), "2 now, 0 later, 2: bar 1..10");
     gauge->removeEventFilter(&counter);
     Release(10);
+}
+
+namespace {
+
+struct TypedKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = {};
+};
+
+struct TypingCase {
+    const char* name;
+    std::vector<TypedKey> keys;
+    // After each key: the text, the bar and the value a screen reader hears.
+    std::vector<std::string> seen;
+};
+
+void PrintTo(const TypingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const TypedKey SelectAll{Qt::Key_A, Qt::ControlModifier};
+
+class DensityTyping : public DensityGauge, public testing::WithParamInterface<TypingCase> {
+protected:
+    std::string Seen() const {
+        const double heard = QAccessible::queryAccessibleInterface(Form1->seDensity)
+                                 ->valueInterface()
+                                 ->currentValue()
+                                 .toDouble();
+        return TextAndBar() + ", heard " + QString::number(heard).toStdString();
+    }
+};
+
+} // namespace
+
+// Each key the user types stays in the box; the bar and a screen reader show what the text
+// reads as, an emptied box the minimum.
+TEST_P(DensityTyping, KeepsTheTypedTextAndShowsItsValue) {
+    Form1->seDensity->SetFocus();
+    std::vector<std::string> seen;
+    for (const TypedKey& typed : GetParam().keys) {
+        Key(typed.key, typed.modifiers);
+        seen.push_back(Seen());
+    }
+    EXPECT_EQ(seen, GetParam().seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Density, DensityTyping,
+    testing::Values(
+        TypingCase{"select_all_backspace_then_a_digit",
+                   {SelectAll, {Qt::Key_Backspace}, {Qt::Key_5}},
+                   {"4: bar 1..30, heard 4", ": no bar, heard 1", "5: bar 1..40, heard 5"}},
+        TypingCase{"end_backspace_then_a_digit",
+                   {{Qt::Key_End}, {Qt::Key_Backspace}, {Qt::Key_6}},
+                   {"4: bar 1..30, heard 4", ": no bar, heard 1", "6: bar 1..50, heard 6"}},
+        TypingCase{"select_all_delete_then_a_digit",
+                   {SelectAll, {Qt::Key_Delete}, {Qt::Key_3}},
+                   {"4: bar 1..30, heard 4", ": no bar, heard 1", "3: bar 1..20, heard 3"}},
+        TypingCase{"beyond_the_range_then_enter",
+                   {SelectAll, {Qt::Key_4}, {Qt::Key_5}, {Qt::Key_Return}},
+                   {"4: bar 1..30, heard 4", "4: bar 1..30, heard 4", "45: bar 1..69, heard 8",
+                    "8: bar 1..69, heard 8"}},
+        TypingCase{"beyond_the_range_then_tab_away",
+                   {SelectAll, {Qt::Key_4}, {Qt::Key_5}, {Qt::Key_Tab}},
+                   {"4: bar 1..30, heard 4", "4: bar 1..30, heard 4", "45: bar 1..69, heard 8",
+                    "8: bar 1..69, heard 8"}},
+        TypingCase{"not_a_number_then_enter",
+                   {SelectAll, {Qt::Key_Period}, {Qt::Key_Period}, {Qt::Key_Return}},
+                   {"4: bar 1..30, heard 4", ".: no bar, heard 1", "..: no bar, heard 1",
+                    "1: no bar, heard 1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The run reads Position in every pass, and that read repairs the text the user left in the
+// box, which keeps the focus.
+TEST_F(DensityGauge, RunReadsATypedNumberBeyondTheRangeAsItsBound) {
+    Form1->seDensity->SetFocus();
+    Form1->seDensity->SelectAll();
+    Key(Qt::Key_4);
+    Key(Qt::Key_5);
+    std::vector<std::string> log{TextAndBar()};
+    ClickAndDrive(
+        [&](int passes) {
+            if (passes == 1) {
+                log.push_back(TextAndBar());
+                log.push_back(QApplication::focusWidget() == Form1->seDensity ? "focus on density"
+                                                                              : "focus elsewhere");
+                StopRequested = true;
+            }
+        },
+        [] { Form1->Button1Click(Form1->Button1); });
+    EXPECT_EQ(log, (std::vector<std::string>{"45: bar 1..69", "8: bar 1..69", "focus on density"}));
 }

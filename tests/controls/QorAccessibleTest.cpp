@@ -120,18 +120,24 @@ struct ShownRow {
     QString text;
     QString unit;
     double shown;
+    int precision = 0;
+    double maxValue = 8;
 };
 
 class ShownValue : public QorAccessible, public testing::WithParamInterface<ShownRow> {};
 
-// A screen reader hears what Value would read, and its reading leaves the text as typed.
-TEST_P(ShownValue, HoldsTheTextToTheRangeWithoutRewritingIt) {
+// A screen reader hears what Value reads, and its reading leaves the text as typed.
+TEST_P(ShownValue, IsWhatValueReadsWithoutRewritingTheText) {
     const ShownRow& row = GetParam();
+    se->SetMaxValue(row.maxValue);
+    se->SetPrecision(row.precision);
     se->SetValueUnit(row.unit);
     se->SetText(row.text);
     const QString before = se->Text();
     EXPECT_EQ(Of(se)->valueInterface()->currentValue().toDouble(), row.shown);
+    EXPECT_EQ(Of(gauge)->valueInterface()->currentValue().toDouble(), row.shown);
     EXPECT_EQ(se->Text(), before);
+    EXPECT_EQ(se->Value(), row.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShownRow{"InRange", "5", "", 5}, ShownRow{"Fraction", "2.5", "", 2.5},
                     ShownRow{"AboveTheRange", "12", "", 8}, ShownRow{"BelowTheRange", "0", "", 1},
                     ShownRow{"Empty", "", "", 1}, ShownRow{"Minus", "-", "", 1},
-                    ShownRow{"NoNumber", "abc", "", 1}, ShownRow{"WithUnit", "3 cm", "cm", 3}),
+                    ShownRow{"NoNumber", "abc", "", 1}, ShownRow{"WithUnit", "3 cm", "cm", 3},
+                    ShownRow{"PlusSignDropped", "+5", "", 5},
+                    ShownRow{"InnerSpaceJoinsDigits", "1 2", "", 12, 0, 20},
+                    ShownRow{"TrailingLettersDropped", "12abc", "", 12, 0, 20},
+                    ShownRow{"ScientificForm", "1.235E0004", "", 12350, -1, 1000000}),
     [](const testing::TestParamInfo<ShownRow>& info) { return info.param.name; });
 
 TEST_F(QorAccessible, StepTypingAndGaugeEachAnnounceTheNewValue) {

@@ -290,9 +290,6 @@ void PrintTo(const TypeRow& row, std::ostream* out) {
 class Typing : public Body, public testing::WithParamInterface<TypeRow> {};
 
 TEST_P(Typing, PassesOnlyTheCharactersOfANumber) {
-    // The gauge reads the value at every paint, which cleans a text that is not yet a number
-    // or out of range; hidden, it leaves what the filter passed to be seen.
-    FindControl<TQorGauge>(*se)->SetVisible(false);
     for (const bool locked : {false, true}) {
         se->SetEditorEnabled(!locked);
         se->SetText("1");
@@ -410,7 +407,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Body, PastedLettersAreTakenAndReadAsTheMinimum) {
-    FindControl<TQorGauge>(*se)->SetVisible(false);
     se->setFocus();
     se->SelectAll();
     QApplication::clipboard()->setText("abc");
@@ -420,16 +416,77 @@ TEST_F(Body, PastedLettersAreTakenAndReadAsTheMinimum) {
     EXPECT_EQ(se->Text(), "1");
 }
 
-// The shown gauge repaints at every change of the text and reads the value as it paints, so a
-// text that leaves the range or is no number is rewritten at once.
-TEST_F(Body, ShownGaugeCleansTheTextAsItIsTyped) {
+// The shown gauge repaints at every change of the text, but its read writes nothing: what the
+// user typed stays until the edit ends, and then becomes what a read of Value makes of it.
+enum class EditEnd { Enter, KeypadEnter, FocusLeaves, DownKey, DownArrow, PositionRead };
+
+struct EditEndRow {
+    const char* name;
+    QString typed;
+    EditEnd end;
+    QString ended;
+};
+
+void PrintTo(const EditEndRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class EditEnds : public Body, public testing::WithParamInterface<EditEndRow> {};
+
+TEST_P(EditEnds, RepairTheTypedTextOnlyThen) {
+    const EditEndRow& row = GetParam();
     se->setFocus();
-    se->SetSelStart(1);
-    Type(*se, "5");
-    EXPECT_EQ(se->Text(), "8");
+    se->SelectAll();
+    for (const QChar c : row.typed)
+        Type(*se, c);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(se->Text(), row.typed) << "while typing";
+    switch (row.end) {
+    case EditEnd::Enter:
+        Key(Qt::Key_Return);
+        break;
+    case EditEnd::KeypadEnter:
+        Key(Qt::Key_Enter);
+        break;
+    case EditEnd::FocusLeaves:
+        other->setFocus(Qt::TabFocusReason);
+        break;
+    case EditEnd::DownKey:
+        Key(Qt::Key_Down);
+        break;
+    case EditEnd::DownArrow:
+        Press(false);
+        break;
+    case EditEnd::PositionRead:
+        EXPECT_EQ(se->Position(), row.ended.toInt());
+        break;
+    }
+    EXPECT_EQ(se->Text(), row.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpinEdit, EditEnds,
+    testing::Values(
+        EditEndRow{"beyond_the_range_on_enter", "45", EditEnd::Enter, "8"},
+        EditEndRow{"beyond_the_range_on_the_keypad_enter", "45", EditEnd::KeypadEnter, "8"},
+        EditEndRow{"beyond_the_range_when_the_focus_leaves", "45", EditEnd::FocusLeaves, "8"},
+        EditEndRow{"below_the_range_on_enter", "0", EditEnd::Enter, "1"},
+        EditEndRow{"not_a_number_when_the_focus_leaves", "1.2.", EditEnd::FocusLeaves, "1"},
+        EditEndRow{"beyond_the_range_read_by_the_program", "45", EditEnd::PositionRead, "8"},
+        // A step starts from the repaired value: 8, then one down.
+        EditEndRow{"beyond_the_range_then_the_down_key", "45", EditEnd::DownKey, "7"},
+        EditEndRow{"beyond_the_range_then_the_down_arrow", "45", EditEnd::DownArrow, "7"},
+        EditEndRow{"in_range_stays_as_typed", "007", EditEnd::Enter, "007"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Body, PastedLettersStayUntilTheFocusLeaves) {
+    se->setFocus();
     se->SelectAll();
     QApplication::clipboard()->setText("abc");
     QTest::keySequence(se, QKeySequence(Qt::CTRL | Qt::Key_V));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(se->Text(), "abc");
+    other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(se->Text(), "1");
 }
 

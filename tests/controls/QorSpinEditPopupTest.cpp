@@ -265,6 +265,20 @@ TEST_F(PopupOnWindow, GlyphAndSizeFollowTheOrientation) {
     EXPECT_EQ(trackBar->Orientation(), trHorizontal);
 }
 
+// Opening the popup only looks at the value: the thumb stands where the typed text reads, held
+// to the range, and the text stays as typed until a drag sets a value.
+TEST_F(PopupOnWindow, OpeningLeavesATypedTextAsItIs) {
+    se->setFocus();
+    se->SelectAll();
+    QTest::keyClicks(se, QStringLiteral("150"));
+    Press(ButtonMiddle);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(trackBar->Position(), 1000);
+    EXPECT_EQ(se->Text(), QStringLiteral("150"));
+    Release(ButtonMiddle);
+    EXPECT_EQ(se->Text(), QStringLiteral("150"));
+}
+
 // --- Dragging --------------------------------------------------------------------------------
 
 struct DragRow {

@@ -145,6 +145,9 @@ TEST_P(Reads, ParseClampAndRewrite) {
     ProbeSpinEdit se;
     row.setup(se);
     se.SetText(row.text);
+    // The look without the repair: the same value, and the text as it was.
+    EXPECT_EQ(se.ShownValue(), row.value);
+    EXPECT_EQ(se.Text(), row.text);
     EXPECT_EQ(se.Value(), row.value);
     EXPECT_EQ(se.Text(), row.textAfter);
     EXPECT_EQ(se.Position(), row.position);

@@ -35,7 +35,7 @@ TEST(FormThroughThePlugin, HoldsSpinEditsOfTheProgramsOwnClass) {
     // The orientation properties name the namespace's one meta-object, as the program sees it.
     const QMetaObject* meta = edit->metaObject();
     const QMetaEnum orientation =
-        meta->property(meta->indexOfProperty("TrackBarOrientation")).enumerator();
+        meta->property(meta->indexOfProperty("trackBarOrientation")).enumerator();
     ASSERT_TRUE(orientation.isValid());
     EXPECT_EQ(orientation.enclosingMetaObject(),
               QMetaEnum::fromType<nerilo::TTrackBarOrientation>().enclosingMetaObject());

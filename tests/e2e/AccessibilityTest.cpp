@@ -245,6 +245,26 @@ TEST_F(GalleryAccessibility, WindowIsAFrameNamedByItsCaptionWithNoPopupBeforeAPr
     ExpectEveryShownControlNamed(tree);
 }
 
+// Over the bus each box is heard as the value its text reads as, also where the text is not a
+// plain number: the scientific form of Precision -1, the unit, a negative value.
+TEST_F(GalleryAccessibility, EachBoxIsHeardAsItsTextReads) {
+    const std::vector<std::pair<QString, double>> boxes{
+        {QStringLiteral("Precision -1: four significant digits, 0..1000000"), 12350},
+        {QStringLiteral("Unit \"cm\""), 4},
+        {QStringLiteral("Precision 2"), 12.5},
+        {QStringLiteral("Gauge around the centre 0, over -10..10"), -4}};
+    for (const auto& [caption, value] : boxes) {
+        SCOPED_TRACE(caption.toStdString());
+        const std::optional<Node> spin = Find(QStringLiteral("spin button"), caption);
+        ASSERT_TRUE(spin);
+        EXPECT_EQ(spin->object.value(QStringLiteral("value"))
+                      .toObject()
+                      .value(QStringLiteral("current"))
+                      .toDouble(),
+                  value);
+    }
+}
+
 // A spin edit of the gallery with a drop button, over 0..100 with Increment 1; its popup's track
 // bar runs over 1000 positions, the maximum at the top of a vertical one.
 struct PopupRow {

@@ -115,7 +115,11 @@ TEST_F(Installed, PutsEachFileUnderThePrefix) {
             << file;
     for (const QString& file :
          {QStringLiteral("share/nerilo/t128_1.bmp"), EntryFile, MetadataFile, CopyrightFile,
-          QStringLiteral("share/icons/hicolor/scalable/apps/org.nerilo.nerilo.svg")})
+          QStringLiteral("share/icons/hicolor/scalable/apps/org.nerilo.nerilo.svg"),
+          QStringLiteral("share/man/man1/nerilo.1.gz"),
+          QStringLiteral("share/man/man1/nerilo-frames.1.gz"),
+          QStringLiteral("share/man/man1/nerilo-gallery.1.gz"),
+          QStringLiteral("share/nerilo/translations/nerilo_de.qm")})
         EXPECT_TRUE(QFileInfo(QDir(prefix).filePath(file)).isFile()) << file.toStdString();
 
     QFile shipped(QStringLiteral(NERILO_SOURCE_DIR "/res/t128_1.bmp"));
@@ -539,21 +543,26 @@ TEST(InstalledDesignerPlugin, DesignerShowsTheSpinEditAndItsPropertiesFromTheFor
     const auto properties = Rows(report, QStringLiteral("properties"));
     const std::vector<std::pair<QString, QString>> expected = {
         {"nerilo::TQorSpinEdit", ""},
-        {"Precision", "1"},
-        {"ValueUnit", "cm"},
-        {"MinValue", "-5.000000"},
-        {"MaxValue", "20.000000"},
-        {"Value", "7.500000"},
-        {"TrackBarWidth", "220"},
-        {"TrackBarOrientation", "trVertical"},
-        {"UpDownOrientation", "udHorizontal"},
-        {"GaugeHeight", "8"},
-        {"GaugeEndColor", "65280"},
+        {"labelText", "Density"},
+        {"precision", "1"},
+        {"suffix", "cm"},
+        {"minimum", "-5.000000"},
+        {"maximum", "20.000000"},
+        {"value", "7.500000"},
+        {"trackBarWidth", "220"},
+        {"trackBarOrientation", "trVertical"},
+        {"upDownOrientation", "udHorizontal"},
+        {"gaugeHeight", "8"},
+        {"gaugeEndColor", "[0, 255, 0] (255)"},
         {"text", "7.5 cm"},
     };
+    QString shown;
+    for (const auto& [name, value] : properties)
+        shown += name + " = " + value + "; ";
     for (const auto& row : expected)
         EXPECT_NE(std::find(properties.begin(), properties.end(), row), properties.end())
-            << row.first.toStdString() << " = " << row.second.toStdString();
+            << row.first.toStdString() << " = " << row.second.toStdString() << " among "
+            << shown.toStdString();
 }
 
 #endif

@@ -174,7 +174,7 @@ def step_density_box(application, step):
     step(spin, "key Up", lambda: (
         xdotool("mousemove", str(x + 8), str(y + height // 3), "click", "1"),
         xdotool("key", "Up")))
-    # The whole text replaced at once: a read of an emptied box would write its minimum back.
+    # The whole text replaced by one key, so that one new value is announced.
     step(spin, "type 3", lambda: xdotool("key", "ctrl+a", "type", "3"))
     gx, gy, gwidth, gheight = extents_of(gauge)
     step(spin, "drag gauge right", lambda: xdotool(

@@ -218,6 +218,38 @@ TEST(LabeledEdit, LabelStandsAboveTheEditOnTheSameParent) {
     EXPECT_TRUE(other.findChildren<TBoundLabel*>().isEmpty());
 }
 
+// The label is its caption's size, and stands on the form only while it has a caption and its
+// edit shows; the clicks above the edit reach what stands there.
+TEST(LabeledEdit, LabelShowsOnlyItsCaptionAndOnlyWithIt) {
+    QWidget form;
+    form.resize(300, 200);
+    auto* above = new QLineEdit(&form);
+    above->setGeometry(10, 10, 120, 24);
+    auto* edit = new ProbeEdit(nullptr);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 60, 75, 28);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TBoundLabel* label = edit->EditLabel();
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_LE(label->width(), label->sizeHint().width());
+    EXPECT_LE(label->height(), label->sizeHint().height());
+    EXPECT_EQ(form.childAt(20, 20), above);
+
+    label->SetCaption("Density");
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->size(), label->sizeHint());
+    EXPECT_EQ(label->pos(), QPoint(10, 60 - label->height() - TLabeledEdit::LabelSpacing));
+    EXPECT_EQ(form.childAt(20, 20), above);
+
+    edit->SetVisible(false);
+    EXPECT_FALSE(label->isVisible());
+    edit->SetVisible(true);
+    EXPECT_TRUE(label->isVisible());
+    label->SetCaption("");
+    EXPECT_FALSE(label->isVisible());
+}
+
 // Whichever of the two siblings the parent frees first, each is freed exactly once.
 TEST(LabeledEdit, ParentFreesEditAndLabelInEitherOrder) {
     for (const bool editRaised : {false, true}) {

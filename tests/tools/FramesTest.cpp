@@ -204,13 +204,14 @@ protected:
 
     QString Path(const QString& name) const { return QDir(folder.path()).filePath(name); }
 
-    // No display: the tool must not need one.
-    TRun Run(const QStringList& arguments) const {
+    // No display: the tool must not need one. extra: variables set for this run.
+    TRun Run(const QStringList& arguments, const QProcessEnvironment& extra = {}) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
         environment.remove("QT_QPA_PLATFORM");
+        environment.insert(extra);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(NERILO_FRAMES_PROGRAM), arguments);
         TRun run;
@@ -281,6 +282,75 @@ TEST_F(Frames, HelpExplainsTheOptions) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
+TEST_F(Frames, ValuesMayFollowAnEqualsSign) {
+    struct Row {
+        const char* name;
+        QStringList arguments; // the output's name is added
+        int passes;
+        int density;
+        int scale;
+    };
+    const std::vector<Row> rows{
+        {"every value after =",
+         {"--texture=" + texture, "--passes=9", "--density=6", "--scale=2"},
+         9,
+         6,
+         2},
+        {"= and separate values mixed",
+         {"--texture", texture, "--passes=4", "--scale", "3"},
+         4,
+         4,
+         3},
+        {"the last of a repeated option",
+         {"--texture=" + texture, "--passes=2", "--passes=7"},
+         7,
+         4,
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString out = Path("equals.png");
+        const TRun run = Run(row.arguments + QStringList{"--out=" + out});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(
+            ShowsFrame(out, ExpectedFrames(texture, row.passes, row.density).back(), row.scale));
+        QFile::remove(out);
+    }
+}
+
+TEST_F(Frames, VersionIsTheProjects) {
+    const TRun run = Run({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "nerilo-frames " NERILO_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// The tool's own texts in the user's language; the errors of loading and writing, which the
+// program shares, keep their words.
+TEST_F(Frames, SpeaksGermanInAGermanLocale) {
+    QProcessEnvironment german;
+    german.insert("LANGUAGE", "de");
+    german.insert("LANG", "de_DE.UTF-8");
+    german.remove("LC_ALL");
+    german.remove("LC_MESSAGES");
+    const TRun help = Run({"--help"}, german);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Aufruf: nerilo-frames --texture DATEI"), std::string::npos)
+        << help.out;
+    const TRun bad = Run({"--texture", texture, "--passes", "zehn", "--out", "x.png"}, german);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--passes braucht eine ganze Zahl, nicht „zehn“"), std::string::npos)
+        << bad.err;
+    QFile text(Path("text.bmp"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    const TRun broken =
+        Run({"--texture", Path("text.bmp"), "--passes", "1", "--out", Path("x.png")}, german);
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_EQ(broken.err, "nerilo-frames: Bitmap image is not valid.\n");
+}
+
 TEST_F(Frames, BadArgumentsExitTwoWithTheUsage) {
     struct Row {
         const char* name;
@@ -305,6 +375,14 @@ TEST_F(Frames, BadArgumentsExitTwoWithTheUsage) {
         {"unknown option", {"--out", "x.png", "--passes", "1", "--speed", "2"}, "--speed"},
         {"no output", {"--passes", "1"}, "are needed"},
         {"no passes", {"--out", "x.png"}, "are needed"},
+        {"passes empty after =", {"--out", "x.png", "--passes="}, "whole number"},
+        {"unknown option with a value",
+         {"--out", "x.png", "--passes", "1", "--speed=2"},
+         "unknown argument: --speed=2"},
+        {"an argument that is no option",
+         {"--out", "x.png", "--passes", "1", "extra"},
+         "unknown argument: extra"},
+        {"a value for --version", {"--out", "x.png", "--passes", "1", "--version=2"}, "--version"},
     };
     for (const Row& row : rows) {
         const TRun run = Run(QStringList{"--texture", texture} + row.arguments);

@@ -8,13 +8,18 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Exception.h"
 #include "sim/Ripple.h"
+#include "translations/Translations.h"
 
 #include <QBuffer>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +31,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 using namespace nerilo;
@@ -36,26 +40,33 @@ namespace {
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-const char* const Usage =
-    "Usage: nerilo-frames --texture FILE --passes N --out FILE [--density D] [--scale S]\n"
-    "\n"
-    "Runs N passes of the ripple animation as a freshly started program does (grids zero,\n"
-    "random drops from the start of their sequence, one drop per pass) over the texture\n"
-    "FILE, a Windows bitmap converted to 24 bits, and writes the 128 x 128 frame after the\n"
-    "last pass.\n"
-    "\n"
-    "  --texture FILE  the texture bitmap\n"
-    "  --passes N      number of passes, 0 or more (0 writes the fresh white frame)\n"
-    "  --out FILE      the picture to write: .png, .bmp or .ppm; with a %d in the name\n"
-    "                  (printf style, such as frame%04d.png) every pass writes its frame,\n"
-    "                  numbered from 1; with --passes 0 frame 0 is written\n"
-    "  --density D     damping shift 0 .. 255 (default 4), taken modulo 32; larger\n"
-    "                  keeps waves longer\n"
-    "  --scale S       enlarge the frame S times by repeating pixels, 1 .. 16 (default 1)\n"
-    "  --help          show this text\n";
+// The tool's own texts, translated by the project's catalogue.
+QString Usage() {
+    return QCoreApplication::translate(
+        "nerilo-frames",
+        "Usage: nerilo-frames --texture FILE --passes N --out FILE [--density D] [--scale S]\n"
+        "\n"
+        "Runs N passes of the ripple animation as a freshly started program does (grids zero,\n"
+        "random drops from the start of their sequence, one drop per pass) over the texture\n"
+        "FILE, a Windows bitmap converted to 24 bits, and writes the 128 x 128 frame after the\n"
+        "last pass.\n"
+        "\n"
+        "  --texture FILE  the texture bitmap\n"
+        "  --passes N      number of passes, 0 or more (0 writes the fresh white frame)\n"
+        "  --out FILE      the picture to write: .png, .bmp or .ppm; with a %d in the name\n"
+        "                  (printf style, such as frame%04d.png) every pass writes its frame,\n"
+        "                  numbered from 1; with --passes 0 frame 0 is written\n"
+        "  --density D     damping shift 0 .. 255 (default 4), taken modulo 32; larger\n"
+        "                  keeps waves longer\n"
+        "  --scale S       enlarge the frame S times by repeating pixels, 1 .. 16 (default 1)\n"
+        "  --help          show this text\n"
+        "  --version       show the program's version\n"
+        "\n"
+        "An option's value may also follow it after \"=\", as in --texture=FILE.\n");
+}
 
 struct TUsageError {
-    std::string message;
+    QString message;
 };
 
 // An output name with at most one "%d", "%Nd" or "%0Nd"; "%%" stands for a percent sign.
@@ -81,19 +92,23 @@ struct TOptions {
     int scale = 1;
 };
 
-int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
+int ParseNumber(const QString& option, const QByteArray& text, int low, int high) {
     int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end)
-        throw TUsageError{option + " needs a whole number, not \"" + text + "\""};
+    const char* end = text.constData() + text.size();
+    const auto [stop, error] = std::from_chars(text.constData(), end, value);
+    const QString given = QString::fromLocal8Bit(text);
+    if (text.isEmpty() || error != std::errc() || stop != end)
+        throw TUsageError{
+            QCoreApplication::translate("nerilo-frames", "%1 needs a whole number, not \"%2\"")
+                .arg(option, given)};
     const bool hasUpperBound = high != INT_MAX;
     if (value < low || value > high)
         throw TUsageError{
-            option +
-            (hasUpperBound ? " must lie in " + std::to_string(low) + " .. " + std::to_string(high)
-                           : " must be at least " + std::to_string(low)) +
-            ", not " + text};
+            hasUpperBound
+                ? QCoreApplication::translate("nerilo-frames", "%1 must lie in %2 .. %3, not %4")
+                      .arg(option, QString::number(low), QString::number(high), given)
+                : QCoreApplication::translate("nerilo-frames", "%1 must be at least %2, not %3")
+                      .arg(option, QString::number(low), given)};
     return value;
 }
 
@@ -118,7 +133,8 @@ TOutputName ParseOutputName(const QString& name) {
         while (at < name.size() && name[at].isDigit() && width < 100)
             width = width * 10 + name[at++].digitValue();
         if (result.isPattern || at >= name.size() || name[at] != QLatin1Char('d'))
-            throw TUsageError{"--out may hold one %d (or %0Nd) and %% only"};
+            throw TUsageError{QCoreApplication::translate(
+                "nerilo-frames", "--out may hold one %d (or %0Nd) and %% only")};
         result.isPattern = true;
         result.width = width;
         result.fill = isZeroFilled ? QLatin1Char('0') : QLatin1Char(' ');
@@ -128,80 +144,130 @@ TOutputName ParseOutputName(const QString& name) {
     return result;
 }
 
-bool TakesValue(const QByteArray& option) {
-    return option == "--texture" || option == "--passes" || option == "--density" ||
-           option == "--scale" || option == "--out";
-}
-
-// --help or -h where an option is expected; given as an option's value it is that value.
-bool AsksForHelp(const std::vector<QByteArray>& arguments) {
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == "--help" || arguments[i] == "-h")
-            return true;
-        if (TakesValue(arguments[i]))
-            ++i;
-    }
-    return false;
-}
-
 // The bytes of a name, with those outside printable ASCII written as \xNN.
-std::string Escaped(const QByteArray& bytes) {
-    std::string text;
+QString Escaped(const QByteArray& bytes) {
+    QString text;
     for (const char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
-        if (code >= 0x20 && code < 0x7F) {
-            text += byte;
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", code);
-            text += escape;
-        }
+        if (code >= 0x20 && code < 0x7F)
+            text += QLatin1Char(byte);
+        else
+            text += QStringLiteral("\\x") +
+                    QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
     }
     return text;
 }
 
 // A file name is used only when its text gives back the very bytes: another name would be read
 // or written otherwise.
-QString FileName(const std::string& option, const QByteArray& value) {
+QString FileName(const QString& option, const QByteArray& value) {
     const QString name = QFile::decodeName(value);
     if (QFile::encodeName(name) != value)
-        throw TUsageError{option + " needs a file name in valid UTF-8, not \"" + Escaped(value) +
-                          "\""};
+        throw TUsageError{QCoreApplication::translate(
+                              "nerilo-frames", "%1 needs a file name in valid UTF-8, not \"%2\"")
+                              .arg(option, Escaped(value))};
     return name;
 }
 
-TOptions ParseArguments(const std::vector<QByteArray>& arguments) {
-    TOptions options;
-    bool hasOut = false;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string option = arguments[i].toStdString();
-        if (!TakesValue(arguments[i]))
-            throw TUsageError{"unknown argument: " + Escaped(arguments[i])};
-        if (i + 1 >= arguments.size())
-            throw TUsageError{option + " needs a value"};
-        const QByteArray& value = arguments[++i];
-        if (option == "--texture") {
-            options.texture = FileName(option, value);
-        } else if (option == "--passes") {
-            options.passes = ParseNumber(option, value.toStdString(), 0, INT_MAX);
-        } else if (option == "--density") {
-            options.density = ParseNumber(option, value.toStdString(), 0, 255);
-        } else if (option == "--scale") {
-            options.scale = ParseNumber(option, value.toStdString(), 1, 16);
-        } else {
-            const QString name = FileName(option, value);
-            options.out = ParseOutputName(name);
-            const QString extension = QFileInfo(name).suffix().toLower();
-            if (extension != QLatin1String("png") && extension != QLatin1String("bmp") &&
-                extension != QLatin1String("ppm"))
-                throw TUsageError{"--out must end in .png, .bmp or .ppm"};
-            options.outFormat = extension.toLatin1();
-            hasOut = true;
-        }
+enum class TRequest { Run, Help, Version };
+
+// The options' names, and what the parser reports of them.
+struct TCommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{QStringLiteral("version")};
+    QCommandLineOption texture{QStringLiteral("texture"), {}, QStringLiteral("FILE")};
+    QCommandLineOption passes{QStringLiteral("passes"), {}, QStringLiteral("N")};
+    QCommandLineOption out{QStringLiteral("out"), {}, QStringLiteral("FILE")};
+    QCommandLineOption density{QStringLiteral("density"), {}, QStringLiteral("D")};
+    QCommandLineOption scale{QStringLiteral("scale"), {}, QStringLiteral("S")};
+
+    TCommandLine() {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, version, texture, passes, out, density, scale});
+    }
+
+    bool TakesValue(const QString& name) const {
+        for (const QCommandLineOption* option : {&texture, &passes, &out, &density, &scale})
+            if (option->names().contains(name))
+                return true;
+        return false;
+    }
+};
+
+// The option's name as an argument spells it: "--name" or "-name", without any "=value".
+QString OptionName(const QString& argument) {
+    const qsizetype dashes = argument.startsWith(QLatin1String("--")) ? 2 : 1;
+    return argument.mid(dashes).section(QLatin1Char('='), 0, 0);
+}
+
+// Why the parser refused the arguments, in the tool's words where it has them.
+QString ParseError(const TCommandLine& line, const QStringList& arguments) {
+    const QStringList unknown = line.parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        for (const QString& argument : arguments.mid(1))
+            if (argument.startsWith(QLatin1Char('-')) && OptionName(argument) == unknown.first())
+                return QCoreApplication::translate("nerilo-frames", "unknown argument: %1")
+                    .arg(Escaped(argument.toLatin1()));
+    // A value option with nothing after it can only be the last argument.
+    const QString& last = arguments.last();
+    const bool isValueMissing = last.startsWith(QLatin1Char('-')) &&
+                                !last.contains(QLatin1Char('=')) &&
+                                line.TakesValue(OptionName(last));
+    if (isValueMissing)
+        return QCoreApplication::translate("nerilo-frames", "%1 needs a value")
+            .arg(Escaped(last.toLatin1()));
+    return line.parser.errorText();
+}
+
+// The parser sees each byte of an argument as one character, so that a value gives back its
+// bytes exactly, whatever their encoding.
+TRequest ParseArguments(const std::vector<QByteArray>& rawArguments, TOptions& options) {
+    QStringList arguments;
+    for (const QByteArray& argument : rawArguments)
+        arguments.append(QString::fromLatin1(argument));
+    TCommandLine line;
+    const bool isParsed = line.parser.parse(arguments);
+    // Where an option is expected --help asks for the help, also beside a bad argument; given as
+    // an option's value it is that value.
+    if (line.parser.isSet(line.help))
+        return TRequest::Help;
+    if (!isParsed)
+        throw TUsageError{ParseError(line, arguments)};
+    if (line.parser.isSet(line.version))
+        return TRequest::Version;
+    const QStringList positional = line.parser.positionalArguments();
+    if (!positional.isEmpty())
+        throw TUsageError{QCoreApplication::translate("nerilo-frames", "unknown argument: %1")
+                              .arg(Escaped(positional.first().toLatin1()))};
+
+    // An option given twice takes its last value.
+    const auto value = [&line](const QCommandLineOption& option) {
+        return line.parser.value(option).toLatin1();
+    };
+    if (line.parser.isSet(line.texture))
+        options.texture = FileName(QStringLiteral("--texture"), value(line.texture));
+    if (line.parser.isSet(line.passes))
+        options.passes = ParseNumber(QStringLiteral("--passes"), value(line.passes), 0, INT_MAX);
+    if (line.parser.isSet(line.density))
+        options.density = ParseNumber(QStringLiteral("--density"), value(line.density), 0, 255);
+    if (line.parser.isSet(line.scale))
+        options.scale = ParseNumber(QStringLiteral("--scale"), value(line.scale), 1, 16);
+    const bool hasOut = line.parser.isSet(line.out);
+    if (hasOut) {
+        const QString name = FileName(QStringLiteral("--out"), value(line.out));
+        options.out = ParseOutputName(name);
+        const QString extension = QFileInfo(name).suffix().toLower();
+        if (extension != QLatin1String("png") && extension != QLatin1String("bmp") &&
+            extension != QLatin1String("ppm"))
+            throw TUsageError{QCoreApplication::translate("nerilo-frames",
+                                                          "--out must end in .png, .bmp or .ppm")};
+        options.outFormat = extension.toLatin1();
     }
     if (options.texture.isEmpty() || options.passes < 0 || !hasOut)
-        throw TUsageError{"--texture, --passes and --out are needed"};
-    return options;
+        throw TUsageError{QCoreApplication::translate("nerilo-frames",
+                                                      "--texture, --passes and --out are needed")};
+    return TRequest::Run;
 }
 
 [[noreturn]] void RaiseCannotCreate(const QString& fileName, const QString& reason) {
@@ -321,19 +387,30 @@ int main(int argc, char** argv) {
     // A file-size limit then fails the write that crosses it, with its reason, instead of
     // killing the process with the file half written.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The arguments as given, before the application object looks at them.
     std::vector<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    if (AsksForHelp(arguments)) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
+    // For the translations only: the tool needs no display and has no event loop.
+    const QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(NERILO_VERSION));
+    InstallTranslations();
 
     TOptions options;
     try {
-        options = ParseArguments(arguments);
+        switch (ParseArguments(arguments, options)) {
+        case TRequest::Help:
+            std::fputs(qPrintable(Usage()), stdout);
+            return 0;
+        case TRequest::Version:
+            std::printf("nerilo-frames %s\n", NERILO_VERSION);
+            return 0;
+        case TRequest::Run:
+            break;
+        }
     } catch (const TUsageError& error) {
-        std::fprintf(stderr, "nerilo-frames: %s\n\n%s", error.message.c_str(), Usage);
+        std::fprintf(stderr, "nerilo-frames: %s\n\n%s", qPrintable(error.message),
+                     qPrintable(Usage()));
         return ExitUsage;
     }
     try {

@@ -1,10 +1,18 @@
 #include "tools/gallery/GalleryForm.h"
 
+#include "platform/runtime/NumberText.h"
+#include "translations/Translations.h"
+
+#include <QAccessible>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTranslator>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 using namespace nerilo;
@@ -147,4 +155,110 @@ TEST_F(Gallery, ChangeLineReportsEachChangeAsItFires) {
     EXPECT_EQ(seen, (std::vector<std::string>{"OnChange: seUnit, text \"7.00 cm\"",
                                               "OnChange: sePrecision0, text \"3\"",
                                               "OnChange: seLargeIncrement, text \"750\""}));
+}
+
+namespace {
+
+struct TypingRow {
+    const char* name;
+    TQorSpinEdit* TGalleryForm::*edit;
+    QString typed;
+    // The text and the value a screen reader hears while the focus stays, then the text once
+    // Tab has taken the focus on.
+    std::string whileTyping;
+    std::string afterLeaving;
+};
+
+void PrintTo(const TypingRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class GalleryTyping : public Gallery, public testing::WithParamInterface<TypingRow> {
+protected:
+    void SetUp() override {
+        SetDecimalSeparator(u'.');
+        Gallery::SetUp();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void TearDown() override { SetDecimalSeparator(FSeparator); }
+
+private:
+    QChar FSeparator = DecimalSeparator();
+};
+
+} // namespace
+
+// Select all, Backspace, then the new number, key by key through the window: the number stays
+// as typed until the edit is done.
+TEST_P(GalleryTyping, KeepsTheNumberTypedIntoAClearedBox) {
+    const TypingRow& row = GetParam();
+    TQorSpinEdit* edit = form.*row.edit;
+    edit->SetFocus();
+    QWindow* window = form.windowHandle();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    for (const QChar c : row.typed)
+        QTest::keyClick(window, c.toLatin1());
+    const double heard =
+        QAccessible::queryAccessibleInterface(edit)->valueInterface()->currentValue().toDouble();
+    EXPECT_EQ(edit->Text().toStdString() + ", heard " + QString::number(heard).toStdString(),
+              row.whileTyping);
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->Text().toStdString(), row.afterLeaving);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gallery, GalleryTyping,
+    testing::Values(TypingRow{"precision_2", &TGalleryForm::sePrecision2, "7", "7, heard 7", "7"},
+                    TypingRow{"unit_formatted_when_the_focus_leaves", &TGalleryForm::seUnit, "12.5",
+                              "12.5, heard 12.5", "12.50 cm"},
+                    TypingRow{"precision_0", &TGalleryForm::sePrecision0, "7", "7, heard 7", "7"},
+                    TypingRow{"precision_0_beyond_the_range", &TGalleryForm::sePrecision0, "450",
+                              "450, heard 100", "100"},
+                    TypingRow{"four_significant_digits", &TGalleryForm::sePrecisionDigits, "12345",
+                              "12345, heard 12345", "12345"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// In German the window, the captions and the change line read the German catalogue's texts, and
+// the longer captions still fit over their edits without touching a neighbour.
+TEST(GalleryInGerman, ReadsTheCatalogueAndStillFits) {
+    InstallTranslations(QLocale(QLocale::German, QLocale::Germany));
+    const auto english = qScopeGuard([] {
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    });
+    TGalleryForm form(nullptr);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.Caption(), QStringLiteral("Nerilo: Galerie des Zahlenfelds"));
+    EXPECT_EQ(form.lbChange->text(), QStringLiteral("OnChange: noch keines"));
+    // The names of properties are the same in every language.
+    const std::set<std::string> untranslated{"Precision 0", "Precision 2", "ReadOnly"};
+    const std::size_t faceCount = std::size(Faces);
+    ASSERT_EQ(form.Edits().size(), faceCount);
+    for (std::size_t i = 0; i < faceCount; ++i) {
+        const Face& face = Faces[i];
+        SCOPED_TRACE(face.name);
+        const TQorSpinEdit* edit = nullptr;
+        for (TQorSpinEdit* candidate : form.Edits())
+            if (candidate->Name() == QLatin1String(face.name))
+                edit = candidate;
+        ASSERT_NE(edit, nullptr);
+        const QString caption = edit->EditLabel()->Caption();
+        EXPECT_EQ(caption == QLatin1String(face.caption), untranslated.count(face.caption) == 1)
+            << caption.toStdString();
+        const QRect label = edit->EditLabel()->geometry();
+        EXPECT_GE(label.width(), edit->EditLabel()->sizeHint().width()) << caption.toStdString();
+        for (const TQorSpinEdit* other : form.Edits())
+            if (other != edit) {
+                EXPECT_FALSE(label.intersects(other->EditLabel()->geometry()))
+                    << other->Name().toStdString();
+                EXPECT_FALSE(label.intersects(other->geometry())) << other->Name().toStdString();
+            }
+    }
+    form.seUnit->SetValue(5);
+    EXPECT_EQ(form.lbChange->text(), QStringLiteral("OnChange: seUnit, Text „5.00 cm“"));
 }
