@@ -271,8 +271,15 @@ protected:
         for (const QString& file :
              QDir(output.path()).entryList({QStringLiteral("*.deb")}, QDir::Files))
             packages[file.section('_', 0, 0)] = QDir(output.path()).filePath(file);
-        ASSERT_EQ(Names(), (QStringList{LibraryPackage, ProgramPackage, DevelopmentPackage}))
-            << packed.output.toStdString();
+        ASSERT_FALSE(packages.empty()) << packed.output.toStdString();
+    }
+
+    // The packages' names, sorted, joined by spaces; the set that these tests expect.
+    std::string Set() const { return Names().join(' ').toStdString(); }
+    static std::string ExpectedSet() {
+        return QStringList{LibraryPackage, ProgramPackage, DevelopmentPackage}
+            .join(' ')
+            .toStdString();
     }
 
     QStringList Names() const {
@@ -324,6 +331,7 @@ protected:
 // development package for building them: each file in exactly one, where Debian's Qt and its
 // tools look for it.
 TEST_F(Package, PutsEachFileInItsPackage) {
+    ASSERT_EQ(Set(), ExpectedSet());
     const QString libraries = InPackage(QLibraryInfo::LibrariesPath);
     struct Row {
         QString package;
@@ -389,6 +397,7 @@ TEST_F(Package, PutsEachFileInItsPackage) {
 // files, which the CMake package finds Qt Widgets by. The programs link the control's static
 // libraries, so their package needs no other of this build.
 TEST_F(Package, DependsOnWhatItsFilesNeed) {
+    ASSERT_EQ(Set(), ExpectedSet());
     const std::string version = Field(ProgramPackage, QStringLiteral("Version"));
     EXPECT_EQ(version, NERILO_VERSION);
     const std::vector<std::pair<QString, std::vector<std::string>>> rows = {
@@ -419,6 +428,7 @@ TEST_F(Package, DependsOnWhatItsFilesNeed) {
 // with the whole text of LICENSE from its permission on, and the tree's changelog, compressed
 // the reproducible way, naming the packages' version as its latest.
 TEST_F(Package, CarriesTheLicenceAndTheChangelogInEachPackage) {
+    ASSERT_EQ(Set(), ExpectedSet());
     QFile licence(QStringLiteral(NERILO_SOURCE_DIR "/LICENSE"));
     QFile changelog(QStringLiteral(NERILO_SOURCE_DIR "/packaging/changelog"));
     ASSERT_TRUE(licence.open(QIODevice::ReadOnly) && changelog.open(QIODevice::ReadOnly));
@@ -462,7 +472,8 @@ TEST_F(Package, CarriesTheLicenceAndTheChangelogInEachPackage) {
     }
 }
 
-// Debian's own checker of packages: no error in any of them. Its warnings are in the output.
+// Debian's own checker of packages: no error in any of them, whichever cpack made. Its warnings
+// are in the output.
 TEST_F(Package, LintianFindsNoError) {
     if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
         GTEST_SKIP() << "lintian is not installed (tools/deps.sh test installs it)";
