@@ -3,7 +3,9 @@
 # writes
 #   find_package(Nerilo COMPONENTS Controls REQUIRED)
 #   target_link_libraries(app PRIVATE Nerilo::Controls)
-# Installed as the Development component, which the Debian package of the program leaves out.
+# The library itself is the Library install component (the runtime package libnerilo-controls0);
+# its .so link, the headers, the CMake package and the Designer plugin are the Development one
+# (nerilo-dev). Neither is in the program's package: the programs link the static libraries.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,7 +21,8 @@ set_target_properties(nerilo_platform_package PROPERTIES EXPORT_NAME Platform)
 # The headers keep the paths they include each other by ("controls/QorSpinEdit.h").
 install(TARGETS nerilo_controls_shared nerilo_platform_package
         EXPORT NeriloTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Library
+                NAMELINK_COMPONENT Development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nerilo)
 foreach(folder platform/runtime platform/graphics platform/widgets controls)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it on a fresh Debian 12 base system: apt-get installs it
-# with its dependencies, and the program started from its desktop entry under Xvfb animates.
+# Builds the Debian packages and checks them on a fresh Debian 12 base system: apt-get installs
+# all of them with their dependencies, the program started from its desktop entry under Xvfb
+# animates, and the example program builds against the installed development package.
 # Usage (as root, from anywhere in the project): tools/check-deb.sh [FRESH_MACHINE]
 #   FRESH_MACHINE: the tool that runs a command in a fresh Debian 12 system
 #   (`FRESH_MACHINE do --copy FILE... -- COMMAND`), by default ../shared/tools/fresh-machine.
@@ -14,9 +15,15 @@ build=build/package
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DNERILO_TESTS=OFF -DNERILO_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${NERILO_JOBS:-$(nproc)}"
-rm -f "$build"/nerilo_*.deb
+rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB)
-package=$(ls "$build"/nerilo_*.deb)
+copies=()
+names=()
+for package in "$build"/*.deb; do
+    copies+=(--copy "$package")
+    names+=("/root/$(basename "$package")")
+done
 
-"$fresh" do --copy "$package" --copy packaging/check-installed-package.sh -- \
-    "bash /root/check-installed-package.sh /root/$(basename "$package")"
+# The fresh system holds a clone of this tree's last commit, where it starts the command.
+"$fresh" do "${copies[@]}" --copy packaging/check-installed-package.sh -- \
+    "bash /root/check-installed-package.sh --example examples ${names[*]}"

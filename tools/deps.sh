@@ -27,6 +27,8 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
 test_packages_where_offered=(libqt6opengl6-dev)
 # The man pages are checked as Debian's tools render them.
 test_packages+=(man-db groff-base)
+# Debian's checker of packages runs on the packages cpack makes.
+test_packages+=(lintian)
 
 packages=("${run_packages[@]}")
 where_offered=()

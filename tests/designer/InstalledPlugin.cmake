@@ -1,5 +1,5 @@
-# Installs the library's part of the build (the Development component) into a scratch prefix and
-# runs the Designer tests against the plugin installed there.
+# Installs the library's part of the build (the Library and Development components) into a
+# scratch prefix and runs the Designer tests against the plugin installed there.
 #   cmake -D NERILO_BUILD_DIR=... -D NERILO_PLUGIN_DIR=... -D NERILO_PLUGIN_NAME=...
 #         -D NERILO_DESIGNER_TESTS=... -P InstalledPlugin.cmake
 
@@ -10,13 +10,16 @@ endif()
 string(RANDOM LENGTH 10 suffix)
 set(prefix "${temp}/nerilo-designer-${suffix}")
 
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${NERILO_BUILD_DIR}" --prefix "${prefix}"
-                        --component Development
-                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  file(REMOVE_RECURSE "${prefix}")
-  message(FATAL_ERROR "Install failed (${result}):\n${errors}")
-endif()
+# The plugin loads the library from the same prefix.
+foreach(component Library Development)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${NERILO_BUILD_DIR}" --prefix "${prefix}"
+                          --component ${component}
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    file(REMOVE_RECURSE "${prefix}")
+    message(FATAL_ERROR "Install of ${component} failed (${result}):\n${errors}")
+  endif()
+endforeach()
 set(plugin "${prefix}/${NERILO_PLUGIN_DIR}/${NERILO_PLUGIN_NAME}")
 if(NOT EXISTS "${plugin}")
   file(REMOVE_RECURSE "${prefix}")

@@ -1,7 +1,8 @@
-# Installs the library's part of the build (the Development component) into a scratch prefix,
-# checks that its headers declare nothing outside the library's namespace and that its shared
-# library exports nothing else, copies the example to a scratch folder, configures and builds it
-# there with the prefix as CMAKE_PREFIX_PATH, and runs it once offscreen. With NERILO_PLUGIN_DIR
+# Installs the library's part of the build (the Library and Development components) into a
+# scratch prefix, checks that its headers declare nothing outside the library's namespace and
+# that its shared library exports nothing else, copies the example to a scratch folder,
+# configures and builds it there with the prefix as CMAKE_PREFIX_PATH, and runs it once
+# offscreen. With NERILO_PLUGIN_DIR
 # (where the Designer plugin lies under the prefix) and NERILO_FORM, it builds the form loader
 # the same way and loads the form through the installed plugin.
 #   cmake -D NERILO_BUILD_DIR=... -D NERILO_EXAMPLES_DIR=... -D NERILO_GENERATOR=...
@@ -27,8 +28,11 @@ function(run_step what)
   set(step_output "${output}" PARENT_SCOPE)
 endfunction()
 
-run_step("Install" ${CMAKE_COMMAND} --install "${NERILO_BUILD_DIR}" --prefix "${prefix}"
-         --component Development)
+# What a developer installs: the library and the files that build on it.
+foreach(component Library Development)
+  run_step("Install of ${component}" ${CMAKE_COMMAND} --install "${NERILO_BUILD_DIR}"
+           --prefix "${prefix}" --component ${component})
+endforeach()
 foreach(file include/nerilo/controls/QorSpinEdit.h include/nerilo/platform/widgets/LabeledEdit.h
         include/nerilo/platform/runtime/Exception.h)
   if(NOT EXISTS "${prefix}/${file}")
