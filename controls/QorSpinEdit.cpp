@@ -16,8 +16,6 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -60,12 +58,6 @@ TPoint ClientToScreen(const QWidget& control, int x, int y) {
 // default button), so a locked editor does too.
 bool IsWindowKey(int key) {
     return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-int NarrowToInt(std::int64_t value) {
-    const std::int64_t held = std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                       std::numeric_limits<int>::max());
-    return static_cast<int>(held);
 }
 
 } // namespace

@@ -1,24 +1,15 @@
 #include "controls/QorTrack.h"
 
+#include "controls/QorRange.h"
 #include "platform/runtime/NumberText.h"
 
 #include <algorithm>
 
 namespace nerilo {
 
-namespace {
-
-// The width a range without room counts as, so that the thumb still moves with the value.
-constexpr double EmptyRangeSpan = 100.0;
-
-} // namespace
-
 int TrackBarPositionFor(double value, double minValue, double maxValue,
                         TTrackBarOrientation orientation) {
-    double span = maxValue - minValue;
-    if (!(span > 0))
-        span = EmptyRangeSpan;
-    const double along = (value - minValue) * TrackBarPositions / span;
+    const double along = (value - minValue) * TrackBarPositions / RangeSpan(minValue, maxValue);
     // The track bar would hold a position below 0 at 0 itself; stopping here as well keeps the
     // narrowing to int defined for any value.
     const double held = along > 0 ? std::min(along, double{TrackBarPositions}) : 0.0;
@@ -57,10 +48,7 @@ std::optional<double> TrackValueAt(const TTrackGeometry& track, TPoint pointer, 
     if (!channelHasRoom)
         return std::nullopt;
     travelled = std::clamp(travelled, 0, room);
-    double value = minValue + (maxValue - minValue) * travelled / room;
-    if (incrementGauge > 0)
-        value = static_cast<double>(Round(value / incrementGauge)) * incrementGauge;
-    return value;
+    return SnapToIncrement(minValue + (maxValue - minValue) * travelled / room, incrementGauge);
 }
 
 } // namespace nerilo

@@ -232,4 +232,9 @@ std::int64_t Round(double value) {
     return Trunc(roundsUp ? below + 1.0 : below);
 }
 
+int NarrowToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
 } // namespace nerilo
