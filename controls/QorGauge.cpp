@@ -13,7 +13,7 @@ namespace nerilo {
 
 namespace {
 
-constexpr int kColorSteps = 256;
+constexpr int ColorSteps = 256;
 
 // Bits 8..15 of the product decide floor(product / 256) modulo 256, so the product is taken
 // modulo 2^64 in unsigned arithmetic: exact for every factor, also the huge ones a reversed
@@ -184,12 +184,12 @@ std::int64_t TQorGauge::ColorFactor(double v, TRange range, std::optional<double
         v = range.Hi;
     double scaled = 0;
     if (!center)
-        scaled = (v - range.Lo) * kColorSteps / span;
+        scaled = (v - range.Lo) * ColorSteps / span;
     else if (v > *center)
-        scaled = (v - *center) * kColorSteps / (range.Hi - *center);
+        scaled = (v - *center) * ColorSteps / (range.Hi - *center);
     else
-        scaled = (*center - v) * kColorSteps / (*center - range.Lo);
-    return std::min<std::int64_t>(Round(scaled + 1), kColorSteps);
+        scaled = (*center - v) * ColorSteps / (*center - range.Lo);
+    return std::min<std::int64_t>(Round(scaled + 1), ColorSteps);
 }
 
 TColor TQorGauge::BlendColor(TColor begin, TColor end, std::int64_t t) {
