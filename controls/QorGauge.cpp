@@ -1,5 +1,6 @@
 #include "controls/QorGauge.h"
 
+#include "controls/QorRange.h"
 #include "controls/QorSpinEdit.h"
 #include "platform/runtime/Exception.h"
 #include "platform/runtime/NumberText.h"
@@ -7,19 +8,12 @@
 #include <QPalette>
 
 #include <algorithm>
-#include <limits>
 
 namespace nerilo {
 
 namespace {
 
-constexpr double kEmptySpan = 100;
-constexpr int kColorSteps = 256;
-
-int NarrowToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
+constexpr int ColorSteps = 256;
 
 // Bits 8..15 of the product decide floor(product / 256) modulo 256, so the product is taken
 // modulo 2^64 in unsigned arithmetic: exact for every factor, also the huge ones a reversed
@@ -178,25 +172,24 @@ TQorGauge::TRange TQorGauge::GaugeRange(double minValue, double maxValue, double
 }
 
 int TQorGauge::BarPixel(double u, TRange range, int w) {
-    const double span = range.Hi - range.Lo > 0 ? range.Hi - range.Lo : kEmptySpan;
-    const std::int64_t pixel = Round((u - range.Lo) * w / span + 1);
+    const std::int64_t pixel = Round((u - range.Lo) * w / RangeSpan(range.Lo, range.Hi) + 1);
     return NarrowToInt(std::min<std::int64_t>(pixel, w));
 }
 
 std::int64_t TQorGauge::ColorFactor(double v, TRange range, std::optional<double> center) {
-    const double span = range.Hi - range.Lo > 0 ? range.Hi - range.Lo : kEmptySpan;
+    const double span = RangeSpan(range.Lo, range.Hi);
     if (!(v >= range.Lo))
         v = range.Lo;
     if (v > range.Hi)
         v = range.Hi;
     double scaled = 0;
     if (!center)
-        scaled = (v - range.Lo) * kColorSteps / span;
+        scaled = (v - range.Lo) * ColorSteps / span;
     else if (v > *center)
-        scaled = (v - *center) * kColorSteps / (range.Hi - *center);
+        scaled = (v - *center) * ColorSteps / (range.Hi - *center);
     else
-        scaled = (*center - v) * kColorSteps / (*center - range.Lo);
-    return std::min<std::int64_t>(Round(scaled + 1), kColorSteps);
+        scaled = (*center - v) * ColorSteps / (*center - range.Lo);
+    return std::min<std::int64_t>(Round(scaled + 1), ColorSteps);
 }
 
 TColor TQorGauge::BlendColor(TColor begin, TColor end, std::int64_t t) {
@@ -212,10 +205,7 @@ std::optional<double> TQorGauge::ValueAtPixel(int x, TRange range, int width, do
     const bool hasNoColumns = width <= 2;
     if (isEmptyRange || hasNoColumns)
         return std::nullopt;
-    double value = range.Lo + x * (range.Hi - range.Lo) / (width - 2);
-    if (increment > 0)
-        value = static_cast<double>(Round(value / increment)) * increment;
-    return value;
+    return SnapToIncrement(range.Lo + x * (range.Hi - range.Lo) / (width - 2), increment);
 }
 
 } // namespace nerilo

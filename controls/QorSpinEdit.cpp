@@ -30,34 +30,34 @@ namespace nerilo {
 
 namespace {
 
-constexpr int kMinPrecision = -1;
-constexpr int kMaxPrecision = 6;
-constexpr int kMinTrackBarWidth = 50;
-constexpr int kMaxTrackBarWidth = 300;
+constexpr int MinPrecision = -1;
+constexpr int MaxPrecision = 6;
+constexpr int MinTrackBarWidth = 50;
+constexpr int MaxTrackBarWidth = 300;
 
 // The up-down's range and the position it goes back to after each step, far from both ends.
-constexpr int kUpDownMax = 100;
-constexpr int kUpDownRest = 50;
+constexpr int UpDownMax = 100;
+constexpr int UpDownRest = 50;
 // Its widths once laid out; the classic up-down is created one pixel narrower.
-constexpr int kUpDownVerticalWidth = 16;
-constexpr int kUpDownHorizontalWidth = 21;
+constexpr int UpDownVerticalWidth = 16;
+constexpr int UpDownHorizontalWidth = 21;
 // The drop button's left edge in the button panel beside a vertical up-down.
-constexpr int kDropButtonLeft = 15;
+constexpr int DropButtonLeft = 15;
 // The edit's sunken frame, two pixels on each side of the client area.
-constexpr int kFrame = 2;
+constexpr int Frame = 2;
 // The digits the size hints make room for, besides the unit and the button panel.
-constexpr int kHintDigits = 6;
-constexpr int kMinimumHintDigits = 3;
+constexpr int HintDigits = 6;
+constexpr int MinimumHintDigits = 3;
 
 // The popup panel's bevel (one pixel) and border: the track bar lies this far inside.
-constexpr int kPopupBorderWidth = 4;
-constexpr int kPopupInset = 1 + kPopupBorderWidth;
-constexpr int kTrackBarFrequency = 50;
-constexpr int kTrackBarThumbLength = 15;
+constexpr int PopupBorderWidth = 4;
+constexpr int PopupInset = 1 + PopupBorderWidth;
+constexpr int TrackBarFrequency = 50;
+constexpr int TrackBarThumbLength = 15;
 // The group that keeps the drop button down while its popup shows; no other button uses it.
-constexpr int kDropButtonGroup = 333553;
+constexpr int DropButtonGroup = 333553;
 // Page Up and Page Down step this many increments, as Qt's spin boxes do.
-constexpr int kPageIncrements = 10;
+constexpr int PageIncrements = 10;
 
 // A point of a control's client area on the screen.
 TPoint ClientToScreen(const QWidget& control, int x, int y) {
@@ -69,12 +69,6 @@ TPoint ClientToScreen(const QWidget& control, int x, int y) {
 // default button), so a locked editor does too.
 bool IsWindowKey(int key) {
     return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-int NarrowToInt(std::int64_t value) {
-    const std::int64_t held = std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                       std::numeric_limits<int>::max());
-    return static_cast<int>(held);
 }
 
 } // namespace
@@ -98,13 +92,13 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
         [this](TComponent* sender, TUDBtnType button) { UpDownClick(sender, button); });
     FUpDown->SetWrap(true);
     FUpDown->SetMin(0);
-    FUpDown->SetMax(kUpDownMax);
+    FUpDown->SetMax(UpDownMax);
     FUpDown->SetPosition(1);
     FUpDown->SetIncrement(1);
 
     FDropButton = new TSpeedButton(FButtonPanel);
     FDropButton->SetParent(FButtonPanel);
-    FDropButton->SetBounds(kDropButtonLeft, 1, 13, 17);
+    FDropButton->SetBounds(DropButtonLeft, 1, 13, 17);
     FDropButton->SetVisible(true);
     FDropButton->SetNumGlyphs(1);
     FDropButton->Invalidate();
@@ -125,17 +119,17 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     FPopupForm->SetPosition(poDesigned);
     auto* popupPanel = new TPanel(FPopupForm);
     popupPanel->SetParent(FPopupForm);
-    popupPanel->SetBorderWidth(kPopupBorderWidth);
+    popupPanel->SetBorderWidth(PopupBorderWidth);
     popupPanel->SetAlign(alClient);
     FTrackBar = new TTrackBar(popupPanel);
     FTrackBar->SetParent(popupPanel);
     FTrackBar->SetMax(TrackBarPositions);
     FTrackBar->SetMin(0);
-    FTrackBar->SetFrequency(kTrackBarFrequency);
+    FTrackBar->SetFrequency(TrackBarFrequency);
     FTrackBar->SetTabStop(false);
-    FPopupThickness = FTrackBar->Height() - 2 * kPopupInset;
+    FPopupThickness = FTrackBar->Height() - 2 * PopupInset;
     FTrackBar->SetAlign(alClient);
-    FTrackBar->SetThumbLength(kTrackBarThumbLength);
+    FTrackBar->SetThumbLength(TrackBarThumbLength);
     FTrackBar->SetTickMarks(tmTopLeft);
     // The maximum at the top of a vertical popup, and the groove filled from the minimum.
     FTrackBar->SetReversed(true);
@@ -232,7 +226,7 @@ void TQorSpinEdit::SetPosition(int position) {
 }
 
 void TQorSpinEdit::SetTrackBarWidth(int width) {
-    FTrackBarWidth = std::clamp(width, kMinTrackBarWidth, kMaxTrackBarWidth);
+    FTrackBarWidth = std::clamp(width, MinTrackBarWidth, MaxTrackBarWidth);
 }
 
 void TQorSpinEdit::SetTrackBarOrientation(TTrackBarOrientation orientation) {
@@ -243,7 +237,7 @@ void TQorSpinEdit::SetTrackBarOrientation(TTrackBarOrientation orientation) {
 }
 
 void TQorSpinEdit::SetPrecision(int precision) {
-    const int held = std::clamp(precision, kMinPrecision, kMaxPrecision);
+    const int held = std::clamp(precision, MinPrecision, MaxPrecision);
     if (held == FPrecision)
         return;
     FPrecision = held;
@@ -288,23 +282,23 @@ void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
         const int upDownWidth = FUpDown->Width();
         // A horizontal up-down reaches past the drop button's place: the button moves right of
         // it and the panel grows to keep the same margin beyond it, so both arrows show whole.
-        const bool isBesideHorizontal = upDownWidth > kUpDownVerticalWidth;
-        const int dropLeft = isBesideHorizontal ? FUpDown->Left() + upDownWidth : kDropButtonLeft;
+        const bool isBesideHorizontal = upDownWidth > UpDownVerticalWidth;
+        const int dropLeft = isBesideHorizontal ? FUpDown->Left() + upDownWidth : DropButtonLeft;
         int dropWidth = 0;
         if (FDropButton->Visible())
             dropWidth = isBesideHorizontal ? dropLeft + FDropButton->Width() + 1 - upDownWidth
                                            : FDropButton->Width();
         FDropButton->SetLeft(dropLeft);
-        const int panelHeight = height - FGaugeHeight - 2 * kFrame;
+        const int panelHeight = height - FGaugeHeight - 2 * Frame;
         FButtonPanel->SetBounds(width - upDownWidth - dropWidth - 7, 0, upDownWidth + dropWidth + 3,
                                 panelHeight);
         FUpDown->SetHeight(panelHeight - 2);
-        FUpDown->SetWidth(FUpDown->Orientation() == udVertical ? kUpDownVerticalWidth
-                                                               : kUpDownHorizontalWidth);
+        FUpDown->SetWidth(FUpDown->Orientation() == udVertical ? UpDownVerticalWidth
+                                                               : UpDownHorizontalWidth);
         FDropButton->SetHeight(panelHeight - 2);
     }
     if (FGauge)
-        FGauge->SetBounds(0, height - FGaugeHeight - 5, width - 2 * kFrame, FGaugeHeight + 2);
+        FGauge->SetBounds(0, height - FGaugeHeight - 5, width - 2 * Frame, FGaugeHeight + 2);
     TLabeledEdit::SetBounds(left, top, width, height);
     // Qt sends a hidden widget its resize only when it shows, and none when it held the height
     // to the minimum and the size stayed; the size change is handled here then.
@@ -433,7 +427,7 @@ void TQorSpinEdit::KeyDown(int& key, TShiftState shift) {
         key = 0;
     }
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        Step(key == Qt::Key_PageUp ? btNext : btPrev, kPageIncrements);
+        Step(key == Qt::Key_PageUp ? btNext : btPrev, PageIncrements);
         key = 0;
     }
     if (!FEditorEnabled && !IsWindowKey(key))
@@ -491,7 +485,7 @@ void TQorSpinEdit::Step(TUDBtnType button, int increments) {
 }
 
 void TQorSpinEdit::WMResetUpDown(TMessage& message) {
-    FUpDown->SetPosition(kUpDownRest);
+    FUpDown->SetPosition(UpDownRest);
     TLabeledEdit::Dispatch(message);
 }
 
@@ -585,7 +579,7 @@ void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
         hasArea ? (isVertical ? area.Top : area.Left) : std::numeric_limits<int>::min(),
         hasArea ? (isVertical ? area.Bottom : area.Right) - 1 : std::numeric_limits<int>::max(),
         FPressValue);
-    FDropButton->SetGroupIndex(kDropButtonGroup);
+    FDropButton->SetGroupIndex(DropButtonGroup);
     FDropButton->SetDown(true);
 }
 
@@ -645,25 +639,25 @@ QSize TQorSpinEdit::HintFor(int digits) const {
     const QString text =
         QString(digits, u'8') + (FValueUnit.isEmpty() ? QString() : u' ' + FValueUnit);
     const int upDownWidth =
-        FUpDownOrientation == udVertical ? kUpDownVerticalWidth : kUpDownHorizontalWidth;
+        FUpDownOrientation == udVertical ? UpDownVerticalWidth : UpDownHorizontalWidth;
     // Beside a lying up-down the drop button stands right of it, one pixel beyond its width.
     const bool isBesideHorizontal = FUpDownOrientation != udVertical;
     int dropWidth = 0;
     if (FTrackBarEnabled)
         dropWidth =
             isBesideHorizontal ? FUpDown->Left() + FDropButton->Width() + 1 : FDropButton->Width();
-    constexpr int kTextMargins = 2 * 2 + 1;
+    constexpr int textMargins = 2 * 2 + 1;
     const int width =
-        2 * kFrame + metrics.horizontalAdvance(text) + kTextMargins + upDownWidth + dropWidth + 3;
+        2 * Frame + metrics.horizontalAdvance(text) + textMargins + upDownWidth + dropWidth + 3;
     return {width, GetMinHeight()};
 }
 
 QSize TQorSpinEdit::sizeHint() const {
-    return HintFor(kHintDigits);
+    return HintFor(HintDigits);
 }
 
 QSize TQorSpinEdit::minimumSizeHint() const {
-    return HintFor(kMinimumHintDigits);
+    return HintFor(MinimumHintDigits);
 }
 
 void TQorSpinEdit::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 #include "controls/QorTrack.h"
 
+#include "controls/QorRange.h"
 #include "platform/runtime/NumberText.h"
 
 #include <algorithm>
@@ -7,9 +8,6 @@
 namespace nerilo {
 
 namespace {
-
-// The width a range without room counts as, so that the thumb still moves with the value.
-constexpr double EmptyRangeSpan = 100.0;
 
 // Where a run of length pixels that should start at wanted starts inside first..last (both
 // included): moved as little as keeps it inside, or at first when it is longer than that.
@@ -20,10 +18,7 @@ int HeldInside(int wanted, int length, int first, int last) {
 } // namespace
 
 int TrackBarPositionFor(double value, double minValue, double maxValue) {
-    double span = maxValue - minValue;
-    if (!(span > 0))
-        span = EmptyRangeSpan;
-    const double along = (value - minValue) * TrackBarPositions / span;
+    const double along = (value - minValue) * TrackBarPositions / RangeSpan(minValue, maxValue);
     // The track bar would hold a position below 0 at 0 itself; stopping here as well keeps the
     // narrowing to int defined for any value.
     const double held = along > 0 ? std::min(along, double{TrackBarPositions}) : 0.0;
@@ -69,7 +64,7 @@ std::optional<double> DragValueAt(const TTrackDrag& drag, int along, double minV
     const bool pastTheEnd = upwards ? travelled >= room : -travelled >= -room;
     double value = pastTheEnd ? end : drag.PressValue + (end - drag.PressValue) * travelled / room;
     if (incrementGauge > 0) {
-        const double snapped = static_cast<double>(Round(value / incrementGauge)) * incrementGauge;
+        const double snapped = SnapToIncrement(value, incrementGauge);
         const bool behindThePress = upwards ? snapped < drag.PressValue : snapped > drag.PressValue;
         value = behindThePress ? drag.PressValue : snapped;
     }

@@ -10,9 +10,9 @@ namespace nerilo {
 
 namespace {
 
-constexpr int kGeneralPrecision = 4;
-constexpr int kGeneralExponentDigits = 4;
-constexpr int kFixedSignificantDigits = 15;
+constexpr int GeneralPrecision = 4;
+constexpr int GeneralExponentDigits = 4;
+constexpr int FixedSignificantDigits = 15;
 
 // Spaces and control characters: every code up to the space.
 bool IsBlank(QChar c) {
@@ -106,8 +106,8 @@ QString FormatValueText(double value, int precision, const QString& unit) {
     const bool isGeneral = precision < 0;
     QString text =
         isGeneral
-            ? FloatToStrF(value, TFloatFormat::ffGeneral, kGeneralPrecision, kGeneralExponentDigits)
-            : FloatToStrF(value, TFloatFormat::ffFixed, kFixedSignificantDigits, precision);
+            ? FloatToStrF(value, TFloatFormat::ffGeneral, GeneralPrecision, GeneralExponentDigits)
+            : FloatToStrF(value, TFloatFormat::ffFixed, FixedSignificantDigits, precision);
     if (!unit.isEmpty())
         text += u' ' + unit;
     return text;

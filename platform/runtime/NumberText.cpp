@@ -24,7 +24,7 @@ QChar& CurrentSeparator() {
     return separator;
 }
 
-constexpr int kExpansionDigits = 18;
+constexpr int ExpansionDigits = 18;
 
 // |value| = 0.d1 d2 ... dn x 10^exponent, n <= 18, no trailing zeros; no digits for zero.
 struct Decimal {
@@ -42,7 +42,7 @@ void DropTrailingZeros(Decimal& x) {
 Decimal Expand(double value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                      std::chars_format::scientific, kExpansionDigits - 1);
+                                      std::chars_format::scientific, ExpansionDigits - 1);
     // text is "d.ddddddddddddddddde[+-]xx".
     const std::string_view written(text, static_cast<std::size_t>(result.ptr - text));
     const std::size_t exponentMark = written.find('e');
@@ -164,8 +164,8 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    precision = std::clamp(precision, 1, kExpansionDigits);
-    digits = std::clamp(digits, 0, kExpansionDigits);
+    precision = std::clamp(precision, 1, ExpansionDigits);
+    digits = std::clamp(digits, 0, ExpansionDigits);
     const bool negative = std::signbit(value);
     const Decimal x = Expand(value);
     if (format == TFloatFormat::ffFixed)
@@ -216,10 +216,10 @@ double StrToFloat(const QString& text) {
 std::int64_t Trunc(double value) {
     if (std::isnan(value))
         return 0;
-    constexpr double kTwoTo63 = 9223372036854775808.0;
-    if (value >= kTwoTo63)
+    constexpr double twoTo63 = 9223372036854775808.0;
+    if (value >= twoTo63)
         return std::numeric_limits<std::int64_t>::max();
-    if (value < -kTwoTo63)
+    if (value < -twoTo63)
         return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(value);
 }
@@ -230,6 +230,11 @@ std::int64_t Round(double value) {
     const bool belowIsEven = std::fmod(below, 2.0) == 0.0;
     const bool roundsUp = fraction > 0.5 || (fraction == 0.5 && !belowIsEven);
     return Trunc(roundsUp ? below + 1.0 : below);
+}
+
+int NarrowToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 } // namespace nerilo

@@ -1,6 +1,7 @@
 #pragma once
 // The runtime's number text: the decimal separator, float-to-text formatting, strict
-// text-to-float parsing, and the two ways of turning a double into an integer.
+// text-to-float parsing, the two ways of turning a double into an integer, and the one
+// narrowing of such an integer to int.
 //
 // Formatting decides every rounding on the value's 18-significant-digit decimal expansion
 // (what printf's "%.17e" shows) and rounds a remainder of one half or more away from zero, so
@@ -44,5 +45,8 @@ std::int64_t Trunc(double value);
 // To the nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4); the same
 // limits as Trunc.
 std::int64_t Round(double value);
+
+// Held to int's range: values beyond it give its nearer end.
+int NarrowToInt(std::int64_t value);
 
 } // namespace nerilo

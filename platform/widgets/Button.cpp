@@ -1,8 +1,6 @@
 #include "platform/widgets/Button.h"
 
-#include "platform/widgets/Application.h"
-
-#include <QPointer>
+#include "platform/widgets/Delivery.h"
 
 namespace nerilo {
 
@@ -11,16 +9,8 @@ TButton::TButton(TComponent* owner)
     , TControl(*this, owner) {
     // An auto-default button clicks on Enter and Return, as a classic button does.
     setAutoDefault(true);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (!Application) {
-            Click();
-            return;
-        }
-        Application->AfterDelivery([button = QPointer<TButton>(this)] {
-            if (button)
-                button->Click();
-        });
-    });
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { RunAfterDelivery(*this, [this] { Click(); }); });
 }
 
 void TButton::Click() {

@@ -1,6 +1,6 @@
 #include "platform/widgets/Control.h"
 
-#include "platform/widgets/Application.h"
+#include "platform/widgets/Delivery.h"
 #include "platform/widgets/Form.h"
 
 #include <QApplication>
@@ -109,14 +109,7 @@ private:
         if (event.type() != MessageEventType())
             return false;
         TMessage message = static_cast<TMessageEvent&>(event).Message;
-        if (!Application) {
-            FControl.Dispatch(message);
-            return true;
-        }
-        Application->AfterDelivery([watch = QPointer<TEventWatch>(this), message]() mutable {
-            if (watch)
-                watch->FControl.Dispatch(message);
-        });
+        RunAfterDelivery(*this, [this, message]() mutable { FControl.Dispatch(message); });
         return true;
     }
 

@@ -1,6 +1,6 @@
 #include "platform/widgets/CustomControl.h"
 
-#include "platform/widgets/Application.h"
+#include "platform/widgets/Delivery.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -95,7 +95,7 @@ void TCustomControl::paintEvent(QPaintEvent* /*event*/) {
         FPicture = QImage(size(), QImage::Format_RGB32);
         FPicture.fill(ColorToQColor(FColor));
     }
-    const std::exception_ptr held = Guarded([this] {
+    const std::exception_ptr held = HoldException([this] {
         TWMEraseBkgnd message;
         WMEraseBkgnd(message);
         Paint();
@@ -132,25 +132,7 @@ void TCustomControl::DispatchMouse(Handler handler, std::uint32_t message,
     const QPoint position = event.position().toPoint();
     TWMMouse mouse{message, KeyState(event), ClientCoordinate(position.x()),
                    ClientCoordinate(position.y())};
-    RaiseAfterDelivery(Guarded([this, handler, &mouse] { (this->*handler)(mouse); }));
-}
-
-std::exception_ptr TCustomControl::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
-}
-
-void TCustomControl::RaiseAfterDelivery(std::exception_ptr held) {
-    if (!held)
-        return;
-    // Without the application object there is no handler to wait for.
-    if (!Application)
-        std::rethrow_exception(held);
-    Application->AfterDelivery([held] { std::rethrow_exception(held); });
+    RaiseAfterDelivery(HoldException([this, handler, &mouse] { (this->*handler)(mouse); }));
 }
 
 } // namespace nerilo

@@ -25,8 +25,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <exception>
-#include <functional>
 
 namespace nerilo {
 
@@ -93,9 +91,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    // Runs handler, holding any exception it throws instead of letting it reach Qt.
-    static std::exception_ptr Guarded(const std::function<void()>& handler);
-    static void RaiseAfterDelivery(std::exception_ptr held);
     using Handler = void (TCustomControl::*)(TWMMouse&);
     void DispatchMouse(Handler handler, std::uint32_t message, const QMouseEvent& event);
 

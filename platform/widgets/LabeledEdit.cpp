@@ -1,6 +1,6 @@
 #include "platform/widgets/LabeledEdit.h"
 
-#include "platform/widgets/Application.h"
+#include "platform/widgets/Delivery.h"
 
 #include <QAction>
 #include <QChildEvent>
@@ -293,11 +293,7 @@ bool TLabeledEdit::event(QEvent* event) {
         ApplyColor();
     // From an event, the exception must not unwind through Qt's delivery either: under the
     // application object it is raised once the delivery has returned.
-    std::exception_ptr held = std::exchange(FHeldException, nullptr);
-    if (held && Application)
-        Application->AfterDelivery([held] { std::rethrow_exception(held); });
-    else if (held)
-        std::rethrow_exception(held);
+    RaiseAfterDelivery(std::exchange(FHeldException, nullptr));
     return handled;
 }
 
@@ -599,12 +595,9 @@ void TLabeledEdit::TextChanged(const QString& text) {
         return;
     FChangedText = text;
     // Called from inside QLineEdit's signal emission, which must not be unwound.
-    try {
-        Change();
-    } catch (...) {
-        if (!FHeldException)
-            FHeldException = std::current_exception();
-    }
+    const std::exception_ptr thrown = HoldException([this] { Change(); });
+    if (thrown && !FHeldException)
+        FHeldException = thrown;
 }
 
 void TLabeledEdit::RethrowHeldException() {

@@ -1,11 +1,10 @@
 #include "platform/widgets/SpeedButton.h"
 
-#include "platform/widgets/Application.h"
+#include "platform/widgets/Delivery.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QStyleOption>
 
 namespace nerilo {
@@ -114,15 +113,7 @@ void TSpeedButton::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void TSpeedButton::Defer(std::function<void(TSpeedButton&)> handler) {
-    if (!Application) {
-        handler(*this);
-        return;
-    }
-    Application->AfterDelivery(
-        [button = QPointer<TSpeedButton>(this), handler = std::move(handler)] {
-            if (button)
-                handler(*button);
-        });
+    RunAfterDelivery(*this, [this, handler = std::move(handler)] { handler(*this); });
 }
 
 // QAbstractButton looks at the left button only and lets other presses and moves without a

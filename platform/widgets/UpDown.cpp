@@ -1,8 +1,7 @@
 #include "platform/widgets/UpDown.h"
 
-#include "platform/widgets/Application.h"
+#include "platform/widgets/Delivery.h"
 
-#include <QPointer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -20,16 +19,8 @@ TUpDown::TUpDown(TComponent* owner)
         arrow->setAutoRepeat(true);
         const bool raising = arrow == FNextArrow;
         // pressed() comes at the press and again at every repeat while the arrow is held.
-        connect(arrow, &QAbstractButton::pressed, this, [this, raising] {
-            if (!Application) {
-                Press(raising);
-                return;
-            }
-            Application->AfterDelivery([upDown = QPointer<TUpDown>(this), raising] {
-                if (upDown)
-                    upDown->Press(raising);
-            });
-        });
+        connect(arrow, &QAbstractButton::pressed, this,
+                [this, raising] { RunAfterDelivery(*this, [this, raising] { Press(raising); }); });
     }
     FNextArrow->setArrowType(Qt::UpArrow);
     FPrevArrow->setArrowType(Qt::DownArrow);

@@ -154,8 +154,8 @@ TEST_P(Reads, ParseClampAndRewrite) {
     EXPECT_EQ(se.Text(), row.textAfter);
 }
 
-constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr int IntMax = std::numeric_limits<int>::max();
+constexpr int IntMin = std::numeric_limits<int>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     SpinEdit, Reads,
@@ -202,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadRow{"scientific_lowercase_is_cleaned", Range(0, 100000, -1), "1e4", 14, 14, "1e4"},
         ReadRow{"scientific_with_other_text_is_cleaned", Range(0, 100000, -1), "1.5E2x", 1.52, 1,
                 "1.5E2x"},
-        ReadRow{"position_held_to_32_bits_above", Range(0, 1e12, 0), "5000000000", 5e9, kIntMax,
+        ReadRow{"position_held_to_32_bits_above", Range(0, 1e12, 0), "5000000000", 5e9, IntMax,
                 "5000000000"},
-        ReadRow{"position_held_to_32_bits_below", Range(-1e12, 0, 0), "-5000000000", -5e9, kIntMin,
+        ReadRow{"position_held_to_32_bits_below", Range(-1e12, 0, 0), "-5000000000", -5e9, IntMin,
                 "-5000000000"}),
     RowName<ReadRow>);
 

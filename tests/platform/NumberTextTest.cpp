@@ -197,8 +197,8 @@ TEST_P(TruncAndRound, Convert) {
     EXPECT_EQ(Round(row.value), row.rounded);
 }
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t Int64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t Int64Min = std::numeric_limits<std::int64_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     NumberText, TruncAndRound,
@@ -208,9 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerRow{"negative_half_to_even", -2.5, -2, -2},
                     IntegerRow{"negative_odd_half", -1.5, -1, -2},
                     IntegerRow{"smallest_half", 0.5, 0, 0},
-                    IntegerRow{"beyond_64_bits", 1e19, kMax, kMax},
-                    IntegerRow{"below_64_bits", -1e19, kMin, kMin},
-                    IntegerRow{"lowest_64_bit", -9223372036854775808.0, kMin, kMin},
+                    IntegerRow{"beyond_64_bits", 1e19, Int64Max, Int64Max},
+                    IntegerRow{"below_64_bits", -1e19, Int64Min, Int64Min},
+                    IntegerRow{"lowest_64_bit", -9223372036854775808.0, Int64Min, Int64Min},
                     IntegerRow{"not_a_number", std::nan(""), 0, 0}),
     [](const testing::TestParamInfo<IntegerRow>& info) { return std::string(info.param.name); });
 

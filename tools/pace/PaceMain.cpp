@@ -305,15 +305,15 @@ TQorGauge* DensityGauge() {
 // at once and whatever they hand to the display, waited for once at the end by reading back a
 // pixel. The value is left as it was.
 void MeasureValueChanges() {
-    constexpr int Changes = 300;
+    constexpr int changes = 300;
     const double before = Form1->seDensity->Value();
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < Changes; ++i)
+    for (int i = 0; i < changes; ++i)
         Form1->seDensity->SetValue(1 + i % 8);
     Application->ProcessMessages();
     Form1->screen()->grabWindow(Form1->winId(), 0, 0, 1, 1);
-    const double msPerChange = static_cast<double>(clock.nsecsElapsed()) / 1e6 / Changes;
+    const double msPerChange = static_cast<double>(clock.nsecsElapsed()) / 1e6 / changes;
     Form1->seDensity->SetValue(before);
     Application->ProcessMessages();
     std::printf("value change with its two gauge paints: %.3f ms\n", msPerChange);
