@@ -56,14 +56,23 @@ public:
 
     // Raises EFOpenError ("Cannot open file "<full path>". <system's reason>") when the file
     // cannot be opened or is a directory, and EInvalidGraphic when kinds is fkRegularOnly and
-    // the file is a FIFO, socket or device; then reads it as LoadFromStream does.
+    // the file is a FIFO, socket or device; then reads it as LoadFromStream does. A read that
+    // fails raises EReadError ("Cannot read file "<full path>". <system's reason>"): only the
+    // real end of the file ends its data.
     void LoadFromFile(const QString& fileName, TFileKinds kinds = fkAny);
+    // LoadFromFile in two steps, for a caller that reads on one thread and decodes on another:
+    // ReadFileData does all the waiting on the file and raises the open, read and header
+    // errors; it touches no bitmap and may run on any thread. LoadFromData decodes what it
+    // returned, or any bytes as LoadFromStream would read them, without waiting on anything.
+    static QByteArray ReadFileData(const QString& fileName, TFileKinds kinds = fkAny);
+    void LoadFromData(QByteArray data);
     // Reads a Windows bitmap file of any depth from the stream's current position, no further
     // than its headers say the picture needs: bytes after that stay unread, and a stream that
     // does not begin with "BM" is refused after its first two bytes. Raises EInvalidGraphic
     // ("Bitmap image is not valid") for such a stream, when the header claims more than
     // MaxPixels, more bytes than MaxFileBytes or more pixel bytes than the stream holds, or
-    // when the decoder refuses it. No data at all loads as an empty picture.
+    // when the decoder refuses it. No data at all loads as an empty picture; a failed read of
+    // the stream raises EReadError ("Stream read error. <the stream's errorString>").
     //
     // Pixels that a run-length picture leaves unset (an early end, a jump, a cut file) are
     // black, or the palette's first colour when the palette has all 256 entries.
@@ -80,6 +89,7 @@ public:
 
 private:
     void Resize(int width, int height);
+    void Loaded(const QImage& image, TPixelFormat format);
 
     QImage FImage;
     // Kept apart from the image, which has no size while either side is zero.

@@ -566,6 +566,7 @@ struct TextureCase {
     const char* name;
     const char* content; // nullptr: no file at all
     std::function<QString()> expectedText;
+    const char* linkTo = nullptr; // the texture is a symbolic link to this file instead
 };
 
 void PrintTo(const TextureCase& row, std::ostream* out) {
@@ -582,6 +583,9 @@ TEST_P(TextureError, IsShownAndALaterClickTriesAgain) {
         QFile file(TextureFileName);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(GetParam().content);
+    }
+    if (GetParam().linkTo) {
+        ASSERT_TRUE(QFile::link(GetParam().linkTo, TextureFileName));
     }
     const Surface before = Surface::Now();
     ShownBox seen;
@@ -619,7 +623,16 @@ INSTANTIATE_TEST_SUITE_P(
                     TextureCase{"NotABitmap", "GIF89a",
                                 [] {
                                     return QStringLiteral("Bitmap image is not valid.");
-                                }}),
+                                }},
+                    // A regular file that opens but whose first read fails, as a failing
+                    // disk's does: the process's own memory file.
+                    TextureCase{"ReadFails", nullptr,
+                                [] {
+                                    return "Cannot read file \"" +
+                                           QDir::current().absoluteFilePath(TextureFileName) +
+                                           "\". Input/output error.";
+                                },
+                                "/proc/self/mem"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MainFormTest, EmptyTextureFileShowsBlackInsideTheWhiteFrame) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -334,6 +335,9 @@ TEST_F(Frames, UnloadableTextureOrUnwritableOutputExitsOne) {
              "\". No such file or directory.\n"},
         {"texture not a bitmap", Path("text.bmp"), Path("x.png"),
          "nerilo-frames: Bitmap image is not valid.\n"},
+        // Its first read fails, as a failing disk's does: not an empty texture.
+        {"texture whose read fails", "/proc/self/mem", Path("x.png"),
+         "nerilo-frames: Cannot read file \"/proc/self/mem\". Input/output error.\n"},
         {"output folder missing", texture, unwritable,
          "nerilo-frames: Cannot create file \"" + unwritable.toStdString() +
              "\". No such file or directory.\n"},
@@ -467,6 +471,34 @@ TEST_F(Frames, ArgumentsAreTakenAsGiven) {
         for (const QString& name : written)
             QFile::remove(Path(name));
     }
+}
+
+// A pipe whose reader has gone is a failed write with its reason, not a silent death by signal.
+TEST_F(Frames, PipeWhoseReaderWentAwayIsAFailedWrite) {
+    const QString fifo = Path("out.ppm");
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(fifoName.constData(), 0600), 0);
+    // Opened before the tool starts, so that its open does not wait, and closed in the tool, which
+    // would otherwise be a reader itself; it takes the first bytes and goes while the tool still
+    // has most of the 12 MB frame to write.
+    const int reader = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::thread leaving([reader] {
+        pollfd ready{reader, POLLIN, 0};
+        char first[16];
+        if (::poll(&ready, 1, 60000) == 1)
+            (void)!::read(reader, first, sizeof first);
+        ::close(reader);
+    });
+    TSpawn spawn;
+    spawn.arguments = {"--texture", "texture.bmp", "--passes", "1",
+                       "--out",     "out.ppm",     "--scale",  "16"};
+    spawn.directory = folder.path();
+    const TSpawned run = Spawn(spawn);
+    leaving.join();
+    EXPECT_EQ(run.exitCode, 1) << "killed by a signal, or the write did not fail";
+    EXPECT_EQ(run.err,
+              "nerilo-frames: Cannot create file \"" + fifo.toStdString() + "\". Broken pipe.\n");
 }
 
 // The texture comes through a pipe whose writer the shell starts, as with <(cat t.bmp).
