@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -25,6 +27,9 @@ bool StopRequested = false;
 namespace {
 
 constexpr std::uint32_t PassPauseMs = 5;
+
+// Blocks from this size up are mapped on their own and go back to the system when freed.
+constexpr int LargeBlockBytes = 1 << 20;
 
 // A file read on a thread of its own. The thread keeps its share of the state: when the window
 // gives up on the read, the thread finishes alone and the state goes with it.
@@ -87,6 +92,11 @@ QFont MainFormFont() {
 
 TForm1::TForm1(TComponent* owner)
     : TForm(owner) {
+    // By default the allocator raises that size to the largest block freed (up to 32 MB), so
+    // after one large texture the next ones were kept in its heaps, the reading thread's among
+    // them, and tens of megabytes stayed with the window after their run. A fixed size keeps
+    // the window's memory at what its live pictures need.
+    ::mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
     ReadLayout([this] {
         SetLeft(0);
         SetTop(0);

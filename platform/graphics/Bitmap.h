@@ -26,8 +26,14 @@ enum TFileKinds { fkAny, fkRegularOnly };
 
 class TBitmap {
 public:
-    // Larger pictures are refused as not valid: the renderer samples at most 256 x 256 pixels,
-    // and the cap keeps a hostile header from costing more than 64 MB in any pixel format.
+    // Pictures of more pixels, whatever their shape, are refused as not valid: the renderer
+    // samples at most 256 x 256 pixels. The cap holds a picture's pixels to 64 MB in any pixel
+    // format (rows are padded to four bytes, so 1 x MaxPixels takes 64 MB at 1 bit as at 32).
+    // Loading holds the file's bytes (at most MaxFileBytes) beside the picture, and for one
+    // row of MaxPixels at 16 to 32 bits Qt's decoder a 64 MB copy of that row as well: a
+    // hostile header costs at most about 192 MB while it loads (measured 193 MB above a small
+    // picture for MaxPixels x 1 at 32 bits, 128 MB for the other shapes and for run-length
+    // files of any size), and the 24-bit conversion up to 64 MB beside the loaded picture.
     static constexpr std::int64_t MaxPixels = std::int64_t{4096} * 4096;
     // The most a file read as a bitmap can need: the largest headers, bit masks and palette,
     // then MaxPixels at 32 bits.

@@ -513,6 +513,8 @@ TEST_F(Frames, ReadsTheTextureFromAPipe) {
 
 // Endless input costs no more memory than the largest picture the loader accepts: a stream
 // that is no bitmap is refused after its first bytes, and a bitmap's header bounds the read.
+// The worst cases of that bound are the ones the README gives: the file's bytes, the picture
+// and, for one row of 16,777,216 pixels, the decoder's own copy of that row, 64 MB each.
 TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
     TSpawn plain;
     plain.arguments = {"--texture", "texture.bmp", "--passes", "1", "--out", "plain.png"};
@@ -520,8 +522,11 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
     const TSpawned baseline = Spawn(plain);
     ASSERT_EQ(baseline.exitCode, 0) << baseline.err;
 
-    // The headers of a 32-bit picture of the given size, its rows to follow.
-    const auto header = [](std::uint32_t width, std::uint32_t height) {
+    // The headers of a picture of the given size, its rows to follow; a palette of 256 zeros
+    // below 16 bits.
+    const auto header = [](std::uint32_t width, std::uint32_t height, std::uint16_t bitCount = 32,
+                           std::uint32_t compression = 0) {
+        const bool hasPalette = bitCount <= 8;
         QByteArray data("BM");
         const auto put = [&data](std::uint32_t value, int size) {
             for (int i = 0; i < size; ++i)
@@ -529,16 +534,29 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
         };
         put(0, 4);
         put(0, 4);
-        put(54, 4);
+        put(hasPalette ? 54 + 1024 : 54, 4);
         put(40, 4);
         put(width, 4);
         put(height, 4);
         put(1, 2);
-        put(32, 2);
-        for (int i = 0; i < 6; ++i)
-            put(0, 4);
+        put(bitCount, 2);
+        put(compression, 4);
+        put(0, 4);
+        put(0, 4);
+        put(0, 4);
+        put(hasPalette ? 256 : 0, 4);
+        put(0, 4);
+        if (hasPalette)
+            data.append(QByteArray(1024, '\0'));
         return data;
     };
+    // A file of 1,080 bytes whose one run-length code ends the picture at once: every pixel is
+    // the palette's first colour.
+    constexpr std::uint32_t mostPixels = 16'777'216;
+    QFile claim(Path("claim.bmp"));
+    ASSERT_TRUE(claim.open(QIODevice::WriteOnly));
+    claim.write(header(1, mostPixels, 8, 1) + QByteArray::fromHex("0001"));
+    claim.close();
     // A fixed pseudo-random sequence; it does not start with "BM".
     const auto noise = [](std::uint64_t at) {
         std::uint64_t x = (at + 1) * 0x9E3779B97F4A7C15u;
@@ -561,8 +579,16 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
         {"the zero device", "/dev/zero", {}, nullptr, 1, 16 << 10},
         {"random bytes", {}, {}, +noise, 1, 16 << 10},
         {"a picture over the pixel cap", {}, header(4097, 4096), +noise, 1, 16 << 10},
-        // Read as far as its rows go, decoded and converted.
-        {"the largest picture accepted", {}, header(4096, 4096), +zero, 0, 768 << 10},
+        // Read as far as their rows go, decoded and converted.
+        {"the largest square accepted", {}, header(4096, 4096), +zero, 0, 136 << 10},
+        {"one column of the most pixels", {}, header(1, mostPixels), +zero, 0, 136 << 10},
+        {"one row of the most pixels", {}, header(mostPixels, 1), +zero, 0, 200 << 10},
+        {"a small run-length file claiming the most pixels",
+         "claim.bmp",
+         {},
+         nullptr,
+         0,
+         136 << 10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
