@@ -11,6 +11,7 @@
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
 
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -485,6 +486,22 @@ void TQorSpinEdit::KeyPress(QChar& key) {
     if (!isControlOrSpace && !isNumberCharacter)
         key = QChar();
     TLabeledEdit::KeyPress(key);
+}
+
+void TQorSpinEdit::keyPressEvent(QKeyEvent* event) {
+    // In a number the key means the separator, as users of comma locales expect: the "." that
+    // many layouts give it would be refused there.
+    const bool isKeypadDecimal = event->modifiers().testFlag(Qt::KeypadModifier) &&
+                                 (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
+    const QString separator(DecimalSeparator());
+    if (!isKeypadDecimal || event->text() == separator) {
+        TLabeledEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent typed(event->type(), event->key(), event->modifiers(), separator,
+                    event->isAutoRepeat(), static_cast<ushort>(event->count()));
+    TLabeledEdit::keyPressEvent(&typed);
+    event->setAccepted(typed.isAccepted());
 }
 
 void TQorSpinEdit::WMCut() {

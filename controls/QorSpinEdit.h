@@ -25,7 +25,8 @@
 // press on an arrow, or the Up or Down key, steps the value by Increment and stops on a bound,
 // also while the editor is locked (EditorEnabled false or ReadOnly); a locked editor takes no
 // typing, cut or paste. Typed characters other than the digits, "-", "+", the decimal separator
-// and those up to the space are refused; pasted text is not filtered. The edit is never lower
+// and those up to the space are refused; the keypad's decimal key types the separator; pasted
+// text is not filtered. The edit is never lower
 // than GetMinHeight.
 //
 // The base edit's events and settings stay as they are: OnEnter, OnExit, OnKeyDown,
@@ -209,6 +210,8 @@ protected:
     void KeyDown(int& key, TShiftState shift) override;
     // The typed-character filter.
     void KeyPress(QChar& key) override;
+    // The keypad's decimal key types the decimal separator, whatever the keyboard layout gives.
+    void keyPressEvent(QKeyEvent* event) override;
     // Only an editable, writable edit cuts and pastes.
     void WMCut() override;
     void WMPaste() override;
