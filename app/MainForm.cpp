@@ -92,10 +92,10 @@ QFont MainFormFont() {
 
 TForm1::TForm1(TComponent* owner)
     : TForm(owner) {
-    // By default the allocator raises that size to the largest block freed (up to 32 MB), so
-    // after one large texture the next ones were kept in its heaps, the reading thread's among
-    // them, and tens of megabytes stayed with the window after their run. A fixed size keeps
-    // the window's memory at what its live pictures need.
+    // By default the allocator raises the size from which it maps blocks to the largest block
+    // freed (up to 32 MB), so after one large texture the next ones were kept in its heaps, the
+    // reading thread's among them, and tens of megabytes stayed with the window after their
+    // run. A fixed size keeps the window's memory at what its live pictures need.
     ::mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
     ReadLayout([this] {
         SetLeft(0);
