@@ -324,14 +324,14 @@ protected:
 } // namespace
 
 TEST_F(SlowTexture, WindowAnswersDuringTheReadAndTheRunStartsAfterIt) {
-    StartSlow(3000);
+    StartSlow(5000);
     const QList<QImage> five = TypedLooks(QStringLiteral("5"));
     TypedLooks(QStringLiteral("4"));
     const QImage idle = Shot();
     ClickButton1();
     ASSERT_TRUE(WaitUntil([&] { return !Reads().isEmpty(); }, WindowTimeoutMs))
         << "the texture was never read";
-    // Three pieces of 3 s each: all of this falls into the read.
+    // Three pieces of 5 s each: all of this falls into the read.
     EXPECT_TRUE(AnswersPing()) << "the window waits on the read";
     ClickAt(DensityUp);
     EXPECT_TRUE(Shows(five)) << "the density box did not answer during the read";
