@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -567,6 +568,15 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
     const auto zero = [](std::uint64_t) {
         return '\0';
     };
+    // The figures of the optimised build; under AddressSanitizer every block has its shadow and
+    // freed ones stay in quarantine.
+    const auto loaded = [](std::int64_t megabytes) -> std::int64_t {
+#if defined(__SANITIZE_ADDRESS__)
+        return std::max<std::int64_t>(megabytes, 768) << 10;
+#else
+        return megabytes << 10;
+#endif
+    };
     struct Row {
         const char* name;
         QByteArray texture; // the file to read; empty: the pipe on standard input
@@ -580,15 +590,15 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
         {"random bytes", {}, {}, +noise, 1, 16 << 10},
         {"a picture over the pixel cap", {}, header(4097, 4096), +noise, 1, 16 << 10},
         // Read as far as their rows go, decoded and converted.
-        {"the largest square accepted", {}, header(4096, 4096), +zero, 0, 136 << 10},
-        {"one column of the most pixels", {}, header(1, mostPixels), +zero, 0, 136 << 10},
-        {"one row of the most pixels", {}, header(mostPixels, 1), +zero, 0, 200 << 10},
+        {"the largest square accepted", {}, header(4096, 4096), +zero, 0, loaded(136)},
+        {"one column of the most pixels", {}, header(1, mostPixels), +zero, 0, loaded(136)},
+        {"one row of the most pixels", {}, header(mostPixels, 1), +zero, 0, loaded(200)},
         {"a small run-length file claiming the most pixels",
          "claim.bmp",
          {},
          nullptr,
          0,
-         136 << 10},
+         loaded(136)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
