@@ -9,6 +9,15 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 
+#include <malloc.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 namespace nerilo {
 
 TForm1* Form1 = nullptr;
@@ -20,10 +29,66 @@ namespace {
 
 constexpr std::uint32_t PassPauseMs = 5;
 
+// Blocks from this size up are mapped on their own and go back to the system when freed.
+constexpr int LargeBlockBytes = 1 << 20;
+
+// A file read on a thread of its own. The thread keeps its share of the state: when the window
+// gives up on the read, the thread finishes alone and the state goes with it.
+class TFileRead {
+public:
+    explicit TFileRead(const QString& fileName)
+        : FState(std::make_shared<TState>()) {
+        std::thread([state = FState, fileName] {
+            QByteArray data;
+            std::exception_ptr error;
+            try {
+                data = TBitmap::ReadFileData(fileName, fkRegularOnly);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> hold(state->lock);
+            state->data = std::move(data);
+            state->error = error;
+            state->isDone = true;
+            state->done.notify_all();
+        }).detach();
+    }
+
+    // True once the read has ended, waiting for that at most timeoutMs.
+    bool Wait(std::uint32_t timeoutMs) {
+        std::unique_lock<std::mutex> hold(FState->lock);
+        return FState->done.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                                     [this] { return FState->isDone; });
+    }
+
+    // The bytes of an ended read; raises its error.
+    QByteArray Take() {
+        const std::lock_guard<std::mutex> hold(FState->lock);
+        if (FState->error)
+            std::rethrow_exception(FState->error);
+        return std::move(FState->data);
+    }
+
+private:
+    struct TState {
+        std::mutex lock;
+        std::condition_variable done;
+        bool isDone = false;
+        QByteArray data;
+        std::exception_ptr error;
+    };
+    std::shared_ptr<TState> FState;
+};
+
 } // namespace
 
 TForm1::TForm1(TComponent* owner)
     : TForm(owner) {
+    // By default the allocator raises the size from which it maps blocks to the largest block
+    // freed (up to 32 MB), so after one large texture the next ones were kept in its heaps, the
+    // reading thread's among them, and tens of megabytes stayed with the window after their
+    // run. A fixed size keeps the window's memory at what its live pictures need.
+    ::mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
     ReadLayout([this] {
         SetLeft(0);
         SetTop(0);
@@ -73,6 +138,9 @@ void TForm1::FormKeyDown(TComponent*, int&, TShiftState) {
 }
 
 void TForm1::Button1Click(TComponent*) {
+    // The run that read is for starts when it ends; another read would only race it.
+    if (FReadingTexture)
+        return;
     if (FRunning) {
         FRestartRequested = true;
         StopRequested = true;
@@ -96,15 +164,19 @@ void TForm1::Animate() {
         delete TextureBitmap;
         TextureBitmap = nullptr;
     });
+    // Cleared before the read, so that a key pressed while it goes on stops the run.
+    StopRequested = false;
+    QByteArray texture;
+    if (!ReadTexture(texture))
+        return;
     TextureBitmap = new TBitmap;
-    TextureBitmap->LoadFromFile(QString::fromLatin1(TextureFileName), fkRegularOnly);
+    TextureBitmap->LoadFromData(std::move(texture));
     TextureBitmap->SetPixelFormat(pf24bit);
     OutputBitmap = new TBitmap;
     OutputBitmap->SetPixelFormat(pf24bit);
     OutputBitmap->SetWidth(GridSize);
     OutputBitmap->SetHeight(GridSize);
 
-    StopRequested = false;
     bool phase = true;
     for (;;) {
         Sleep(PassPauseMs);
@@ -116,6 +188,20 @@ void TForm1::Animate() {
         AnimationPass(HeightA, HeightB, phase, dampingShift, *TextureBitmap, *OutputBitmap);
         Image1->Picture()->Assign(OutputBitmap);
     }
+}
+
+bool TForm1::ReadTexture(QByteArray& data) {
+    FReadingTexture = true;
+    const auto readEnded = qScopeGuard([this] { FReadingTexture = false; });
+    TFileRead read(QString::fromLatin1(TextureFileName));
+    // A read that ends at once, as on any sound disk, drains nothing before the run.
+    while (!read.Wait(PassPauseMs)) {
+        Application->ProcessMessages();
+        if (Application->Terminated())
+            return false;
+    }
+    data = read.Take();
+    return true;
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

@@ -8,6 +8,11 @@
 // ripples the last one left. A click during a run ends that run and starts a fresh one: only
 // one run ever uses the grids and bitmaps. A close request during a run takes effect when the
 // run stops.
+//
+// The texture is read on a thread of its own, so that a slow or stuck file system never holds
+// the window: until the read ends the click handler drains the messages as a run does, and
+// the run starts once the texture is there (a key meanwhile stops it before its first pass).
+// Clicks during the read are ignored; a close request ends the program without waiting for it.
 
 #include "controls/QorSpinEdit.h"
 #include "platform/widgets/Button.h"
@@ -37,9 +42,13 @@ protected:
 
 private:
     void Animate();
+    // The texture file's bytes, read off this thread while the messages are drained; false when
+    // the application was terminated meanwhile. Raises the read's error.
+    bool ReadTexture(QByteArray& data);
 
     bool FRunning = false;
     bool FRestartRequested = false;
+    bool FReadingTexture = false;
 };
 
 extern TForm1* Form1;

@@ -13,6 +13,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -450,6 +451,22 @@ void TQorSpinEdit::KeyPress(QChar& key) {
 
 bool TQorSpinEdit::EditsText() const {
     return FEditorEnabled;
+}
+
+void TQorSpinEdit::keyPressEvent(QKeyEvent* event) {
+    // In a number the key means the separator, as users of comma locales expect: the "." that
+    // many layouts give it would be refused there.
+    const bool isKeypadDecimal = event->modifiers().testFlag(Qt::KeypadModifier) &&
+                                 (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
+    const QString separator(DecimalSeparator());
+    if (!isKeypadDecimal || event->text() == separator) {
+        TLabeledEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent typed(event->type(), event->key(), event->modifiers(), separator,
+                    event->isAutoRepeat(), static_cast<ushort>(event->count()));
+    TLabeledEdit::keyPressEvent(&typed);
+    event->setAccepted(typed.isAccepted());
 }
 
 void TQorSpinEdit::WMCut() {

@@ -36,8 +36,9 @@
 // value by Increment, Page Up or Page Down by ten Increments, and a step stops on a bound,
 // also while the editor is locked (EditorEnabled false or ReadOnly); a locked editor takes no
 // typing, cut or paste. Typed characters other than the digits, "-", "+", the decimal separator
-// and those up to the space are refused; pasted text is not filtered. The edit is never lower
-// than GetMinHeight, however its size is given, shown or hidden.
+// and those up to the space are refused; the keypad's decimal key types the separator; pasted
+// text is not filtered. The edit is never lower than GetMinHeight, however its size is given,
+// shown or hidden.
 //
 // The base edit's events and settings stay as they are: OnEnter, OnExit, OnKeyDown,
 // OnKeyPress, OnKeyUp, OnClick, OnDblClick and the mouse events fire from the base handling
@@ -310,6 +311,8 @@ protected:
     void KeyPress(QChar& key) override;
     // With EditorEnabled false the context menu shows Cut, Paste and Delete disabled.
     bool EditsText() const override;
+    // The keypad's decimal key types the decimal separator, whatever the keyboard layout gives.
+    void keyPressEvent(QKeyEvent* event) override;
     // Only an editable, writable edit cuts and pastes.
     void WMCut() override;
     void WMPaste() override;

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -158,19 +160,61 @@ std::int64_t PixelBytes(const TBitmapHeader& header) {
     return 0;
 }
 
-// Reads until data holds size bytes or the stream ends, in pieces, so that a header's claim
-// costs memory only as the data arrives.
-void ReadUpTo(QIODevice& stream, QByteArray& data, std::int64_t size) {
+// Reads a piece into a buffer: the count read, 0 at the end of the data, -1 when the read
+// failed.
+using TReadSome = std::function<qint64(char* into, qint64 most)>;
+
+// Reads until data holds size bytes or the data ends, in pieces, so that a header's claim
+// costs memory only as the data arrives. False when a read failed; data then holds what came
+// before it.
+bool ReadUpTo(QByteArray& data, std::int64_t size, const TReadSome& readSome) {
     constexpr std::int64_t pieceSize = 1 << 16;
     while (data.size() < size) {
         const qsizetype have = data.size();
         const auto piece = static_cast<qsizetype>(std::min<std::int64_t>(size - have, pieceSize));
         data.resize(have + piece);
-        const qint64 got = stream.read(data.data() + have, piece);
+        const qint64 got = readSome(data.data() + have, piece);
         data.resize(have + std::max<qint64>(got, 0));
-        if (got <= 0)
-            return;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
     }
+    return true;
+}
+
+// Makes data hold at least size bytes where the source has them (it may hold more), raising
+// the source's read error.
+using TReadMore = std::function<void(QByteArray& data, std::int64_t size)>;
+
+[[noreturn]] void RaiseNotValid() {
+    throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+}
+
+// Reads as much of a Windows bitmap file as its headers say the picture needs, refusing what
+// is not valid before anything is allocated for its pixels. Returns the headers, none for no
+// data at all; data ends where the picture does.
+std::optional<TBitmapHeader> ReadPicture(QByteArray& data, const TReadMore& readMore) {
+    readMore(data, 2);
+    if (data.isEmpty())
+        return std::nullopt;
+    if (!data.startsWith("BM"))
+        RaiseNotValid();
+    readMore(data, LeadingBytes);
+    const std::optional<TBitmapHeader> header = ReadHeader(data);
+    if (!header || !HasAllowedSize(*header))
+        RaiseNotValid();
+    const std::int64_t pixelBytes = PixelBytes(*header);
+    const std::int64_t fileBytes = std::max(header->pixelOffset, header->headersEnd) + pixelBytes;
+    if (fileBytes > TBitmap::MaxFileBytes)
+        RaiseNotValid();
+    readMore(data, fileBytes);
+    if (data.size() > fileBytes)
+        data.truncate(fileBytes);
+    const bool hasAllRows = header->pixelOffset + pixelBytes <= data.size();
+    if (header->uncompressed && !hasAllRows)
+        RaiseNotValid();
+    return header;
 }
 
 // Before decoding, every pixel holds what the picture shows where the file sets nothing:
@@ -192,14 +236,47 @@ void FillUnset(QImage& image, const TBitmapHeader& header) {
     }
 }
 
-[[noreturn]] void RaiseNotValid() {
-    throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
-}
-
 [[noreturn]] void RaiseOpenError(const QString& fileName, int error) {
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
                           .arg(QFileInfo(fileName).absoluteFilePath(),
                                QString::fromLocal8Bit(std::strerror(error))));
+}
+
+[[noreturn]] void RaiseReadError(const QString& fileName, int error) {
+    throw EReadError(QStringLiteral("Cannot read file \"%1\". %2")
+                         .arg(QFileInfo(fileName).absoluteFilePath(),
+                              QString::fromLocal8Bit(std::strerror(error))));
+}
+
+TPixelFormat PixelFormatOf(const std::optional<TBitmapHeader>& header) {
+    return header ? FormatOfDepth(header->bitCount) : pfDevice;
+}
+
+// The picture the decoder makes of data whose headers ReadPicture has checked; pixels the file
+// leaves unset are defined.
+QImage Decode(QByteArray& data, const TBitmapHeader& header,
+              const std::function<void(QImage&)>& scribble) {
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    // The reader reports a top-down picture's height as negative; it decodes it upright.
+    const QSize size(static_cast<int>(Magnitude(header.width)),
+                     static_cast<int>(Magnitude(header.height)));
+    QImage decoded(size, reader.imageFormat());
+    if (decoded.isNull())
+        RaiseNotValid();
+    if (scribble)
+        scribble(decoded);
+    FillUnset(decoded, header);
+    const std::uint8_t* const filledPixels = decoded.constBits();
+    if (!reader.read(&decoded))
+        RaiseNotValid();
+    // A decoder that put the picture elsewhere would leave the unset pixels undefined again.
+    const bool isDecodedInPlace = decoded.constBits() == filledPixels;
+    if (!isDecodedInPlace)
+        RaiseNotValid();
+    return decoded;
 }
 
 } // namespace
@@ -228,7 +305,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
         FImage = FImage.convertToFormat(QtFormat(format));
 }
 
-void TBitmap::LoadFromFile(const QString& fileName, TFileKinds kinds) {
+QByteArray TBitmap::ReadFileData(const QString& fileName, TFileKinds kinds) {
     const QByteArray path = QFile::encodeName(fileName);
     const bool isRegularOnly = kinds == fkRegularOnly;
     struct stat status {};
@@ -242,9 +319,7 @@ void TBitmap::LoadFromFile(const QString& fileName, TFileKinds kinds) {
         ::open(path.constData(), O_RDONLY | O_CLOEXEC | (isRegularOnly ? O_NONBLOCK : 0));
     if (descriptor < 0)
         RaiseOpenError(fileName, errno);
-    QFile file;
-    file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered,
-              QFileDevice::AutoCloseHandle);
+    const auto closeFile = qScopeGuard([descriptor] { ::close(descriptor); });
     if (::fstat(descriptor, &status) != 0)
         RaiseOpenError(fileName, errno);
     if (S_ISDIR(status.st_mode))
@@ -252,56 +327,57 @@ void TBitmap::LoadFromFile(const QString& fileName, TFileKinds kinds) {
     // The name may have been given to a FIFO or device since the first look.
     if (isRegularOnly && !S_ISREG(status.st_mode))
         RaiseNotValid();
-    LoadFromStream(file);
+
+    int readError = 0;
+    const TReadSome readSome = [descriptor, &readError](char* into, qint64 most) -> qint64 {
+        for (;;) {
+            const ssize_t got = ::read(descriptor, into, static_cast<std::size_t>(most));
+            if (got >= 0)
+                return got;
+            if (errno != EINTR) {
+                readError = errno;
+                return -1;
+            }
+        }
+    };
+    QByteArray data;
+    ReadPicture(data, [&](QByteArray& read, std::int64_t size) {
+        if (!ReadUpTo(read, size, readSome))
+            RaiseReadError(fileName, readError);
+    });
+    return data;
+}
+
+void TBitmap::LoadFromFile(const QString& fileName, TFileKinds kinds) {
+    LoadFromData(ReadFileData(fileName, kinds));
 }
 
 void TBitmap::LoadFromStream(QIODevice& stream, const std::function<void(QImage&)>& scribble) {
+    const TReadSome readSome = [&stream](char* into, qint64 most) {
+        return stream.read(into, most);
+    };
     QByteArray data;
-    ReadUpTo(stream, data, 2);
-    if (data.isEmpty()) {
-        FImage = QImage();
-        FWidth = FHeight = 0;
-        return;
-    }
-    if (data != "BM")
-        RaiseNotValid();
-    ReadUpTo(stream, data, LeadingBytes);
-    const std::optional<TBitmapHeader> header = ReadHeader(data);
-    if (!header || !HasAllowedSize(*header))
-        RaiseNotValid();
-    const std::int64_t pixelBytes = PixelBytes(*header);
-    const std::int64_t fileBytes = std::max(header->pixelOffset, header->headersEnd) + pixelBytes;
-    if (fileBytes > MaxFileBytes)
-        RaiseNotValid();
-    ReadUpTo(stream, data, fileBytes);
-    const bool hasAllRows = header->pixelOffset + pixelBytes <= data.size();
-    if (header->uncompressed && !hasAllRows)
-        RaiseNotValid();
+    const std::optional<TBitmapHeader> header =
+        ReadPicture(data, [&](QByteArray& read, std::int64_t size) {
+            if (!ReadUpTo(read, size, readSome))
+                throw EReadError(QStringLiteral("Stream read error. %1").arg(stream.errorString()));
+        });
+    Loaded(header ? Decode(data, *header, scribble) : QImage(), PixelFormatOf(header));
+}
 
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    // The reader reports a top-down picture's height as negative; it decodes it upright.
-    const QSize size(static_cast<int>(Magnitude(header->width)),
-                     static_cast<int>(Magnitude(header->height)));
-    QImage decoded(size, reader.imageFormat());
-    if (decoded.isNull())
-        RaiseNotValid();
-    if (scribble)
-        scribble(decoded);
-    FillUnset(decoded, *header);
-    const std::uint8_t* const filledPixels = decoded.constBits();
-    if (!reader.read(&decoded))
-        RaiseNotValid();
-    // A decoder that put the picture elsewhere would leave the unset pixels undefined again.
-    const bool isDecodedInPlace = decoded.constBits() == filledPixels;
-    if (!isDecodedInPlace)
-        RaiseNotValid();
-    FImage = decoded;
-    FWidth = decoded.width();
-    FHeight = decoded.height();
-    FPixelFormat = FormatOfDepth(header->bitCount);
+void TBitmap::LoadFromData(QByteArray data) {
+    // The bytes are all there: reading more only finds their end.
+    const std::optional<TBitmapHeader> header = ReadPicture(data, [](QByteArray&, std::int64_t) {});
+    Loaded(header ? Decode(data, *header, {}) : QImage(), PixelFormatOf(header));
+}
+
+void TBitmap::Loaded(const QImage& image, TPixelFormat format) {
+    FImage = image;
+    FWidth = image.width();
+    FHeight = image.height();
+    // No data at all keeps the format the bitmap had.
+    if (!image.isNull())
+        FPixelFormat = format;
 }
 
 } // namespace nerilo

@@ -27,8 +27,14 @@ enum TFileKinds { fkAny, fkRegularOnly };
 
 class TBitmap {
 public:
-    // Larger pictures are refused as not valid: the renderer samples at most 256 x 256 pixels,
-    // and the cap keeps a hostile header from costing more than 64 MB in any pixel format.
+    // Pictures of more pixels, whatever their shape, are refused as not valid: the renderer
+    // samples at most 256 x 256 pixels. The cap holds a picture's pixels to 64 MB in any pixel
+    // format (rows are padded to four bytes, so 1 x MaxPixels takes 64 MB at 1 bit as at 32).
+    // Loading holds the file's bytes (at most MaxFileBytes) beside the picture, and for one
+    // row of MaxPixels at 16 to 32 bits Qt's decoder a 64 MB copy of that row as well: a
+    // hostile header costs at most about 192 MB while it loads (measured 193 MB above a small
+    // picture for MaxPixels x 1 at 32 bits, 128 MB for the other shapes and for run-length
+    // files of any size), and the 24-bit conversion up to 64 MB beside the loaded picture.
     static constexpr std::int64_t MaxPixels = std::int64_t{4096} * 4096;
     // The most a file read as a bitmap can need: the largest headers, bit masks and palette,
     // then MaxPixels at 32 bits.
@@ -57,14 +63,23 @@ public:
 
     // Raises EFOpenError ("Cannot open file "<full path>". <system's reason>") when the file
     // cannot be opened or is a directory, and EInvalidGraphic when kinds is fkRegularOnly and
-    // the file is a FIFO, socket or device; then reads it as LoadFromStream does.
+    // the file is a FIFO, socket or device; then reads it as LoadFromStream does. A read that
+    // fails raises EReadError ("Cannot read file "<full path>". <system's reason>"): only the
+    // real end of the file ends its data.
     void LoadFromFile(const QString& fileName, TFileKinds kinds = fkAny);
+    // LoadFromFile in two steps, for a caller that reads on one thread and decodes on another:
+    // ReadFileData does all the waiting on the file and raises the open, read and header
+    // errors; it touches no bitmap and may run on any thread. LoadFromData decodes what it
+    // returned, or any bytes as LoadFromStream would read them, without waiting on anything.
+    static QByteArray ReadFileData(const QString& fileName, TFileKinds kinds = fkAny);
+    void LoadFromData(QByteArray data);
     // Reads a Windows bitmap file of any depth from the stream's current position, no further
     // than its headers say the picture needs: bytes after that stay unread, and a stream that
     // does not begin with "BM" is refused after its first two bytes. Raises EInvalidGraphic
     // ("Bitmap image is not valid") for such a stream, when the header claims more than
     // MaxPixels, more bytes than MaxFileBytes or more pixel bytes than the stream holds, or
-    // when the decoder refuses it. No data at all loads as an empty picture.
+    // when the decoder refuses it. No data at all loads as an empty picture; a failed read of
+    // the stream raises EReadError ("Stream read error. <the stream's errorString>").
     //
     // Pixels that a run-length picture leaves unset (an early end, a jump, a cut file) are
     // black, or the palette's first colour when the palette has all 256 entries.
@@ -83,6 +98,7 @@ public:
 
 private:
     void Resize(int width, int height);
+    void Loaded(const QImage& image, TPixelFormat format);
 
     QImage FImage;
     // Kept apart from the image, which has no size while either side is zero.

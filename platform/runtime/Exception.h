@@ -32,6 +32,11 @@ class EFOpenError : public Exception {
     using Exception::Exception;
 };
 
+// A file whose reading failed: "Cannot read file "<full path>". <system reason>"
+class EReadError : public Exception {
+    using Exception::Exception;
+};
+
 // Picture data that the decoder refuses: "Bitmap image is not valid"
 class EInvalidGraphic : public Exception {
     using Exception::Exception;

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -573,6 +574,7 @@ struct TextureCase {
     const char* name;
     const char* content; // nullptr: no file at all
     std::function<QString()> expectedText;
+    const char* linkTo = nullptr; // the texture is a symbolic link to this file instead
 };
 
 void PrintTo(const TextureCase& row, std::ostream* out) {
@@ -589,6 +591,9 @@ TEST_P(TextureError, IsShownAndALaterClickTriesAgain) {
         QFile file(TextureFileName);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(GetParam().content);
+    }
+    if (GetParam().linkTo) {
+        ASSERT_TRUE(QFile::link(GetParam().linkTo, TextureFileName));
     }
     const Surface before = Surface::Now();
     ShownBox seen;
@@ -626,7 +631,16 @@ INSTANTIATE_TEST_SUITE_P(
                     TextureCase{"NotABitmap", "GIF89a",
                                 [] {
                                     return QStringLiteral("Bitmap image is not valid.");
-                                }}),
+                                }},
+                    // A regular file that opens but whose first read fails, as a failing
+                    // disk's does: the process's own memory file.
+                    TextureCase{"ReadFails", nullptr,
+                                [] {
+                                    return "Cannot read file \"" +
+                                           QDir::current().absoluteFilePath(TextureFileName) +
+                                           "\". Input/output error.";
+                                },
+                                "/proc/self/mem"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MainFormTest, EmptyTextureFileShowsBlackInsideTheWhiteFrame) {
@@ -646,6 +660,86 @@ TEST_F(MainFormTest, EmptyTextureFileShowsBlackInsideTheWhiteFrame) {
             ASSERT_EQ(frame.pixel(x, y), onFrame ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
                 << x << ", " << y;
         }
+}
+
+namespace {
+
+std::int64_t ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0;
+    std::int64_t resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A 32-bit picture's headers, then rowBytes of zeros: all its rows, or fewer.
+void WriteTexture(std::uint32_t width, std::uint32_t height, std::int64_t rowBytes) {
+    QByteArray data("BM");
+    const auto put = [&data](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            data.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    for (const std::uint32_t field : {0u, 0u, 54u, 40u, width, height})
+        put(field, 4);
+    put(1, 2);
+    put(32, 2);
+    for (int i = 0; i < 6; ++i)
+        put(0, 4);
+    data.append(QByteArray(static_cast<qsizetype>(rowBytes), '\0'));
+    QFile::remove(TextureFileName);
+    QFile file(TextureFileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(data), data.size());
+}
+
+} // namespace
+
+// A texture of 16,777,216 pixels costs some 200 MB while it is read, decoded and converted, and
+// one of 2048 x 2048 some 50 MB; all of it goes back once its run is over, or once it is
+// refused. The allocator used to keep the blocks of the textures after the first large one.
+TEST_F(MainFormTest, LargeTexturesMemoryGoesBackAfterItsRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed blocks in quarantine";
+#endif
+    ClickAndDrive([this](int passes) {
+        if (passes == 1)
+            Key(Qt::Key_A);
+    });
+    const std::int64_t before = ResidentKb();
+    const std::int64_t pixels = TBitmap::MaxPixels;
+    struct Row {
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::int64_t rowBytes;
+        bool isValid;
+    };
+    const std::vector<Row> rows{
+        {"2048 x 2048", 2048, 2048, 4 * 2048 * 2048, true},
+        {"1024 x 1024 after it", 1024, 1024, 4 * 1024 * 1024, true},
+        {"2048 x 2048, its last rows missing", 2048, 2048, 4 * 2048 * 2040, false},
+        {"one row of the most pixels", static_cast<std::uint32_t>(pixels), 1, 4 * pixels, true},
+        {"the largest square, its last row missing", 4096, 4096, 4 * pixels - 4 * 4096, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteTexture(row.width, row.height, row.rowBytes);
+        if (row.isValid) {
+            ClickAndDrive([this](int passes) {
+                if (passes == 1)
+                    Key(Qt::Key_A);
+            });
+            EXPECT_EQ(passesDone, 1);
+        } else {
+            ShownBox seen;
+            AnswerNextBox(seen);
+            QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+            EXPECT_EQ(seen.text, QStringLiteral("Bitmap image is not valid."));
+        }
+        const std::int64_t keptKb = ResidentKb() - before;
+        RecordProperty(std::string(row.name) + " KiB kept", std::to_string(keptKb));
+        EXPECT_LT(keptKb, 4 << 10);
+    }
 }
 
 // The window never waits on its texture: a FIFO without a writer is not valid at once.

@@ -327,6 +327,42 @@ INSTANTIATE_TEST_SUITE_P(
                 Committed(QStringLiteral("2a\u00e93")), "123", "1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The keypad's decimal key types the decimal separator, whichever character the keyboard layout
+// gives it: under a comma separator its "." was refused, and "2.5" typed on the keypad became
+// 25. The main keyboard's "." and "," keep their rule.
+TEST_F(Body, KeypadDecimalKeyTypesTheSeparator) {
+    FindControl<TQorGauge>(*se)->SetVisible(false);
+    struct Row {
+        const char* name;
+        QChar separator;
+        Qt::Key key;
+        const char* text; // what the keyboard layout gives the key
+        Qt::KeyboardModifiers modifiers;
+        const char* typed; // the text after the key at the end of "2"
+    };
+    const std::vector<Row> rows{
+        {"keypad point, comma separator", u',', Qt::Key_Period, ".", Qt::KeypadModifier, "2,"},
+        {"keypad comma, comma separator", u',', Qt::Key_Comma, ",", Qt::KeypadModifier, "2,"},
+        {"keypad comma, point separator", u'.', Qt::Key_Comma, ",", Qt::KeypadModifier, "2."},
+        {"keypad point, point separator", u'.', Qt::Key_Period, ".", Qt::KeypadModifier, "2."},
+        {"main point, comma separator", u',', Qt::Key_Period, ".", Qt::NoModifier, "2"},
+        {"main comma, point separator", u'.', Qt::Key_Comma, ",", Qt::NoModifier, "2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetDecimalSeparator(row.separator);
+        se->SetText("2");
+        se->setFocus();
+        se->SetSelStart(1);
+        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, QString::fromLatin1(row.text));
+        QApplication::sendEvent(se, &press);
+        QKeyEvent release(QEvent::KeyRelease, row.key, row.modifiers,
+                          QString::fromLatin1(row.text));
+        QApplication::sendEvent(se, &release);
+        EXPECT_EQ(se->Text(), QString::fromLatin1(row.typed));
+    }
+}
+
 // Triggers the entry of the edit's context menu whose text starts with `entry`, if it has one.
 void ChooseFromMenu(TQorSpinEdit& se, const QString& entry) {
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10),

@@ -185,19 +185,21 @@ QString Desktop::WindowInfo(const QString& window, const QString& field) const {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-Program::Program(const Desktop& desktop, bool withTexture) {
+Program::Program(const Desktop& desktop, bool withTexture, const QProcessEnvironment& extra) {
     if (withTexture)
         CopyTexture();
-    Start(desktop, QStringLiteral(NERILO_PROGRAM), {});
+    Start(desktop, QStringLiteral(NERILO_PROGRAM), {}, extra);
 }
 
 Program::Program(const Desktop& desktop, const QString& executable, const QStringList& arguments) {
     Start(desktop, executable, arguments);
 }
 
-void Program::Start(const Desktop& desktop, const QString& executable,
-                    const QStringList& arguments) {
-    FProcess.setProcessEnvironment(desktop.Environment());
+void Program::Start(const Desktop& desktop, const QString& executable, const QStringList& arguments,
+                    const QProcessEnvironment& extra) {
+    QProcessEnvironment environment = desktop.Environment();
+    environment.insert(extra);
+    FProcess.setProcessEnvironment(environment);
     FProcess.setWorkingDirectory(FDirectory.path());
     FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
     FProcess.start(executable, arguments);

@@ -79,8 +79,9 @@ private:
 // The program under test, in a scratch current directory.
 class Program {
 public:
-    // withTexture: the shipped texture is copied into the directory first.
-    Program(const Desktop& desktop, bool withTexture);
+    // withTexture: the shipped texture is copied into the directory first; extra is added to
+    // the desktop's environment.
+    Program(const Desktop& desktop, bool withTexture, const QProcessEnvironment& extra = {});
     // Any other program of the tests, started the same way.
     Program(const Desktop& desktop, const QString& executable, const QStringList& arguments);
     ~Program();
@@ -90,7 +91,8 @@ public:
     void CopyTexture() const;
 
 private:
-    void Start(const Desktop& desktop, const QString& executable, const QStringList& arguments);
+    void Start(const Desktop& desktop, const QString& executable, const QStringList& arguments,
+               const QProcessEnvironment& extra = {});
 
     QTemporaryDir FDirectory;
     QProcess FProcess;

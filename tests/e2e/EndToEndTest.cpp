@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -54,8 +55,8 @@ protected:
     }
 
     // Starts the program and waits for its main window.
-    void Start(bool withTexture) {
-        program = std::make_unique<Program>(*desktop, withTexture);
+    void Start(bool withTexture, const QProcessEnvironment& extra = {}) {
+        program = std::make_unique<Program>(*desktop, withTexture, extra);
         window = desktop->WaitForWindow(QStringLiteral("^Nerilo$"), WindowTimeoutMs);
         ASSERT_FALSE(window.isEmpty()) << "no window named Nerilo";
     }
@@ -288,6 +289,77 @@ TEST_F(EndToEnd, MissingTextureShowsTheErrorAndTheWindowWorksAfterOk) {
     program->CopyTexture();
     ClickButton1();
     EXPECT_TRUE(Animates()) << "a later click did not run";
+}
+
+namespace {
+
+// The program over a texture on a slow file system: every read of it waits readMs first (the
+// loader reads the shipped texture in three pieces), and each read's offset goes to a log.
+class SlowTexture : public EndToEnd {
+protected:
+    void StartSlow(int readMs) {
+        QProcessEnvironment slow;
+        slow.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NERILO_SLOW_READ));
+        slow.insert(QStringLiteral("NERILO_SLOW_READ_MS"), QString::number(readMs));
+        slow.insert(QStringLiteral("NERILO_SLOW_READ_LOG"), log.filePath(QStringLiteral("reads")));
+        Start(true, slow);
+    }
+
+    // The offsets of the texture's reads so far.
+    QStringList Reads() const {
+        QFile file(log.filePath(QStringLiteral("reads")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Whether the program's own event loop echoes a _NET_WM_PING within a second.
+    bool AnswersPing() const {
+        return desktop->Run(QStringLiteral(NERILO_SOAK_X), {"ping", window, "1000"}).exitCode == 0;
+    }
+
+    QTemporaryDir log;
+};
+
+} // namespace
+
+TEST_F(SlowTexture, WindowAnswersDuringTheReadAndTheRunStartsAfterIt) {
+    StartSlow(5000);
+    const QList<QImage> five = TypedLooks(QStringLiteral("5"));
+    TypedLooks(QStringLiteral("4"));
+    const QImage idle = Shot();
+    ClickButton1();
+    ASSERT_TRUE(WaitUntil([&] { return !Reads().isEmpty(); }, WindowTimeoutMs))
+        << "the texture was never read";
+    // Three pieces of 5 s each: all of this falls into the read.
+    EXPECT_TRUE(AnswersPing()) << "the window waits on the read";
+    ClickAt(DensityUp);
+    EXPECT_TRUE(Shows(five)) << "the density box did not answer during the read";
+    ClickButton1();
+    EXPECT_TRUE(AnswersPing());
+    EXPECT_LT(Reads().size(), 3) << "the read ended before the checks: they proved nothing";
+    EXPECT_EQ(Shot(), idle) << "a run started before the texture was there";
+
+    QImage frame;
+    ASSERT_TRUE(Animates(&frame)) << "no run after the read";
+    EXPECT_TRUE(IsBlockwise(frame));
+    EXPECT_TRUE(HasWhiteFrame(frame));
+    // One read from the file's start: the second click started no second read.
+    EXPECT_EQ(Reads().filter(QStringLiteral("read at 0")).size(), 1)
+        << Reads().join(", ").toStdString();
+}
+
+TEST_F(SlowTexture, CloseDuringTheReadEndsTheProgramWithoutWaitingForIt) {
+    // Three pieces of 60 s each: the test's own deadlines end long before the read would.
+    StartSlow(60000);
+    ClickButton1();
+    ASSERT_TRUE(WaitUntil([&] { return !Reads().isEmpty(); }, WindowTimeoutMs))
+        << "the texture was never read";
+    ASSERT_TRUE(ClickCloseButton()) << "no window manager frame";
+    ASSERT_TRUE(program->Process().waitForFinished(AnimationTimeoutMs)) << "still running";
+    EXPECT_EQ(program->Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->Process().exitCode(), 0);
+    EXPECT_EQ(Reads().size(), 1);
 }
 
 namespace {

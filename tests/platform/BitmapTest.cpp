@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,10 +86,10 @@ protected:
     QTemporaryDir folder;
 };
 
-std::string MessageOfLoading(const QString& path) {
+std::string MessageOfLoading(const QString& path, TFileKinds kinds = fkAny) {
     TBitmap bitmap;
     try {
-        bitmap.LoadFromFile(path);
+        bitmap.LoadFromFile(path, kinds);
     } catch (const Exception& error) {
         return error.Message().toStdString();
     }
@@ -111,6 +112,22 @@ TEST_F(BitmapFile, FileThatCannotBeOpenedNamesItsFullPathAndTheReason) {
     EXPECT_EQ(
         MessageOfLoading(folder.path()),
         QStringLiteral("Cannot open file \"%1\". Is a directory").arg(folder.path()).toStdString());
+}
+
+// A file that opens but cannot be read is an error, not an empty picture: the first read of
+// this process's memory file fails, as a failing disk's would.
+TEST_F(BitmapFile, FileWhoseReadFailsNamesItsFullPathAndTheReason) {
+    const QString memory = QStringLiteral("/proc/self/mem");
+    ASSERT_TRUE(QFileInfo(memory).isFile()) << "no memory file here";
+    const QString link = folder.filePath("t128_1.bmp");
+    ASSERT_TRUE(QFile::link(memory, link));
+    for (const TFileKinds kinds : {fkAny, fkRegularOnly}) {
+        EXPECT_EQ(MessageOfLoading(memory, kinds),
+                  "Cannot read file \"/proc/self/mem\". Input/output error");
+        EXPECT_EQ(MessageOfLoading(link, kinds),
+                  "Cannot read file \"" + link.toStdString() + "\". Input/output error");
+    }
+    EXPECT_THROW(TBitmap::ReadFileData(memory), EReadError);
 }
 
 TEST_F(BitmapFile, ZeroLengthFileLoadsAsAnEmptyPicture) {
@@ -326,6 +343,81 @@ TEST(BitmapStream, ReadsNoFurtherThanThePictureNeeds) {
         }
         EXPECT_EQ(isValid, row.isValid);
         EXPECT_EQ(stream.Taken(), row.taken);
+    }
+}
+
+namespace {
+
+// A stream that gives its bytes, then fails as a broken disk does.
+class TFailingStream : public QIODevice {
+public:
+    explicit TFailingStream(QByteArray start)
+        : FStart(std::move(start)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 left = FStart.size() - FAt;
+        if (left == 0) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 given = std::min(left, maxSize);
+        std::memcpy(data, FStart.constData() + FAt, static_cast<std::size_t>(given));
+        FAt += given;
+        return given;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray FStart;
+    qint64 FAt = 0;
+};
+
+// What loading from the stream ends in: the error's message, or "(loaded)".
+std::string OutcomeOfLoading(QIODevice& stream) {
+    try {
+        TBitmap().LoadFromStream(stream);
+    } catch (const Exception& error) {
+        return error.Message().toStdString();
+    }
+    return "(loaded)";
+}
+
+} // namespace
+
+// A failed read is never the end of the data: without data it would be an empty picture, and
+// a run-length picture cut short would be valid with its rest black.
+TEST(BitmapStream, FailedReadIsAnErrorWithTheStreamsReason) {
+    TBmpFields runLength;
+    runLength.bitCount = 8;
+    runLength.compression = 1;
+    runLength.colorsUsed = 16;
+    runLength.pixelBytes = 0;
+    struct Row {
+        const char* name;
+        QByteArray start;   // what comes before the failure
+        const char* endsAs; // the outcome when the same bytes end for real
+    };
+    const std::vector<Row> rows{
+        {"at the first read", {}, "(loaded)"},
+        {"after the signature", "BM", "Bitmap image is not valid"},
+        {"after the headers of a run-length picture", MakeBmp(runLength),
+         "Bitmap image is not valid"},
+        {"after a run-length picture's first row",
+         MakeBmp(runLength) + QByteArray::fromHex("0205 0000"), "(loaded)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray copy = row.start;
+        QBuffer ending(&copy);
+        ending.open(QIODevice::ReadOnly);
+        EXPECT_EQ(OutcomeOfLoading(ending), row.endsAs);
+        TFailingStream failing(row.start);
+        EXPECT_EQ(OutcomeOfLoading(failing), "Stream read error. Input/output error");
     }
 }
 

@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -412,6 +414,9 @@ TEST_F(Frames, UnloadableTextureOrUnwritableOutputExitsOne) {
              "\". No such file or directory.\n"},
         {"texture not a bitmap", Path("text.bmp"), Path("x.png"),
          "nerilo-frames: Bitmap image is not valid.\n"},
+        // Its first read fails, as a failing disk's does: not an empty texture.
+        {"texture whose read fails", "/proc/self/mem", Path("x.png"),
+         "nerilo-frames: Cannot read file \"/proc/self/mem\". Input/output error.\n"},
         {"output folder missing", texture, unwritable,
          "nerilo-frames: Cannot create file \"" + unwritable.toStdString() +
              "\". No such file or directory.\n"},
@@ -547,6 +552,34 @@ TEST_F(Frames, ArgumentsAreTakenAsGiven) {
     }
 }
 
+// A pipe whose reader has gone is a failed write with its reason, not a silent death by signal.
+TEST_F(Frames, PipeWhoseReaderWentAwayIsAFailedWrite) {
+    const QString fifo = Path("out.ppm");
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(fifoName.constData(), 0600), 0);
+    // Opened before the tool starts, so that its open does not wait, and closed in the tool, which
+    // would otherwise be a reader itself; it takes the first bytes and goes while the tool still
+    // has most of the 12 MB frame to write.
+    const int reader = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::thread leaving([reader] {
+        pollfd ready{reader, POLLIN, 0};
+        char first[16];
+        if (::poll(&ready, 1, 60000) == 1)
+            (void)!::read(reader, first, sizeof first);
+        ::close(reader);
+    });
+    TSpawn spawn;
+    spawn.arguments = {"--texture", "texture.bmp", "--passes", "1",
+                       "--out",     "out.ppm",     "--scale",  "16"};
+    spawn.directory = folder.path();
+    const TSpawned run = Spawn(spawn);
+    leaving.join();
+    EXPECT_EQ(run.exitCode, 1) << "killed by a signal, or the write did not fail";
+    EXPECT_EQ(run.err,
+              "nerilo-frames: Cannot create file \"" + fifo.toStdString() + "\". Broken pipe.\n");
+}
+
 // The texture comes through a pipe whose writer the shell starts, as with <(cat t.bmp).
 TEST_F(Frames, ReadsTheTextureFromAPipe) {
     QProcess shell;
@@ -559,6 +592,8 @@ TEST_F(Frames, ReadsTheTextureFromAPipe) {
 
 // Endless input costs no more memory than the largest picture the loader accepts: a stream
 // that is no bitmap is refused after its first bytes, and a bitmap's header bounds the read.
+// The worst cases of that bound are the ones the README gives: the file's bytes, the picture
+// and, for one row of 16,777,216 pixels, the decoder's own copy of that row, 64 MB each.
 TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
     TSpawn plain;
     plain.arguments = {"--texture", "texture.bmp", "--passes", "1", "--out", "plain.png"};
@@ -566,8 +601,11 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
     const TSpawned baseline = Spawn(plain);
     ASSERT_EQ(baseline.exitCode, 0) << baseline.err;
 
-    // The headers of a 32-bit picture of the given size, its rows to follow.
-    const auto header = [](std::uint32_t width, std::uint32_t height) {
+    // The headers of a picture of the given size, its rows to follow; a palette of 256 zeros
+    // below 16 bits.
+    const auto header = [](std::uint32_t width, std::uint32_t height, std::uint16_t bitCount = 32,
+                           std::uint32_t compression = 0) {
+        const bool hasPalette = bitCount <= 8;
         QByteArray data("BM");
         const auto put = [&data](std::uint32_t value, int size) {
             for (int i = 0; i < size; ++i)
@@ -575,16 +613,29 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
         };
         put(0, 4);
         put(0, 4);
-        put(54, 4);
+        put(hasPalette ? 54 + 1024 : 54, 4);
         put(40, 4);
         put(width, 4);
         put(height, 4);
         put(1, 2);
-        put(32, 2);
-        for (int i = 0; i < 6; ++i)
-            put(0, 4);
+        put(bitCount, 2);
+        put(compression, 4);
+        put(0, 4);
+        put(0, 4);
+        put(0, 4);
+        put(hasPalette ? 256 : 0, 4);
+        put(0, 4);
+        if (hasPalette)
+            data.append(QByteArray(1024, '\0'));
         return data;
     };
+    // A file of 1,080 bytes whose one run-length code ends the picture at once: every pixel is
+    // the palette's first colour.
+    constexpr std::uint32_t mostPixels = 16'777'216;
+    QFile claim(Path("claim.bmp"));
+    ASSERT_TRUE(claim.open(QIODevice::WriteOnly));
+    claim.write(header(1, mostPixels, 8, 1) + QByteArray::fromHex("0001"));
+    claim.close();
     // A fixed pseudo-random sequence; it does not start with "BM".
     const auto noise = [](std::uint64_t at) {
         std::uint64_t x = (at + 1) * 0x9E3779B97F4A7C15u;
@@ -594,6 +645,15 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
     };
     const auto zero = [](std::uint64_t) {
         return '\0';
+    };
+    // The figures of the optimised build; under AddressSanitizer every block has its shadow and
+    // freed ones stay in quarantine.
+    const auto loaded = [](std::int64_t megabytes) -> std::int64_t {
+#if defined(__SANITIZE_ADDRESS__)
+        return std::max<std::int64_t>(megabytes, 768) << 10;
+#else
+        return megabytes << 10;
+#endif
     };
     struct Row {
         const char* name;
@@ -607,8 +667,16 @@ TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
         {"the zero device", "/dev/zero", {}, nullptr, 1, 16 << 10},
         {"random bytes", {}, {}, +noise, 1, 16 << 10},
         {"a picture over the pixel cap", {}, header(4097, 4096), +noise, 1, 16 << 10},
-        // Read as far as its rows go, decoded and converted.
-        {"the largest picture accepted", {}, header(4096, 4096), +zero, 0, 768 << 10},
+        // Read as far as their rows go, decoded and converted.
+        {"the largest square accepted", {}, header(4096, 4096), +zero, 0, loaded(136)},
+        {"one column of the most pixels", {}, header(1, mostPixels), +zero, 0, loaded(136)},
+        {"one row of the most pixels", {}, header(mostPixels, 1), +zero, 0, loaded(200)},
+        {"a small run-length file claiming the most pixels",
+         "claim.bmp",
+         {},
+         nullptr,
+         0,
+         loaded(136)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

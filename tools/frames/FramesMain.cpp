@@ -377,9 +377,10 @@ void Run(const TOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A file-size limit then fails the write that crosses it, with its reason, instead of
-    // killing the process with the file half written.
+    // A file-size limit then fails the write that crosses it, and a pipe whose reader has gone
+    // the next write, each with its reason, instead of killing the process without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     // The arguments as given, before the application object looks at them.
     std::vector<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
