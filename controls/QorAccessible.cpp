@@ -6,6 +6,7 @@
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/TrackBar.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace nerilo {
@@ -70,7 +71,7 @@ public:
     QString text(QAccessible::Text text) const override {
         if (text == QAccessible::Name) {
             const QString own = AccessibleControlName(*widget());
-            return own.isEmpty() ? QStringLiteral("Track bar") : own;
+            return own.isEmpty() ? QCoreApplication::translate("TQorSpinEdit", "Track bar") : own;
         }
         return QAccessibleWidget::text(text);
     }

@@ -73,6 +73,32 @@
     </message>
 </context>
 <context>
+    <name>TQorSpinEdit</name>
+    <message>
+        <source>Track bar</source>
+        <translation>Schieberegler</translation>
+    </message>
+</context>
+<context>
+    <name>TUpDown</name>
+    <message>
+        <source>Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Nach links</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Nach rechts</translation>
+    </message>
+</context>
+<context>
     <name>nerilo</name>
     <message>
         <source>unexpected argument &quot;%1&quot;; see %2 --help</source>

@@ -9,6 +9,7 @@
 #include "platform/widgets/UpDown.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QToolButton>
 
@@ -22,13 +23,13 @@ namespace {
 QString ArrowName(Qt::ArrowType arrow) {
     switch (arrow) {
     case Qt::UpArrow:
-        return QStringLiteral("Up");
+        return QCoreApplication::translate("TUpDown", "Up");
     case Qt::DownArrow:
-        return QStringLiteral("Down");
+        return QCoreApplication::translate("TUpDown", "Down");
     case Qt::LeftArrow:
-        return QStringLiteral("Left");
+        return QCoreApplication::translate("TUpDown", "Left");
     case Qt::RightArrow:
-        return QStringLiteral("Right");
+        return QCoreApplication::translate("TUpDown", "Right");
     case Qt::NoArrow:
         break;
     }

@@ -1,6 +1,7 @@
 #include "platform/widgets/LabeledEdit.h"
 
 #include "platform/widgets/Delivery.h"
+#include "platform/widgets/EditMenu.h"
 
 #include <QAction>
 #include <QChildEvent>
@@ -11,7 +12,6 @@
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -460,60 +460,26 @@ void TLabeledEdit::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
-namespace {
-
-QAction* AddMenuAction(QMenu& menu, const QString& text, QKeySequence::StandardKey shortcut,
-                       const QString& iconName, bool enabled) {
-    QString label = text;
-    const QKeySequence keys(shortcut);
-    if (!keys.isEmpty() && !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus))
-        label += u'\t' + keys.toString(QKeySequence::NativeText);
-    QAction* action = menu.addAction(label);
-    action->setEnabled(enabled);
-    const QIcon icon = QIcon::fromTheme(iconName);
-    if (!icon.isNull())
-        action->setIcon(icon);
-    return action;
-}
-
-} // namespace
-
 QMenu* TLabeledEdit::CreateEditMenu() {
-    // Qt's own menu would cut and paste past WMCut and WMPaste, and its actions cannot be told
-    // apart reliably; this one has the same entries, under Qt's translations.
-    auto* menu = new QMenu(this);
-    const bool editable = !isReadOnly();
+    // Qt's own menu, for its translations, icons and accessibility; its Cut and Paste would
+    // cut and paste past WMCut and WMPaste, so they are asked through them instead.
+    QMenu* menu = createStandardContextMenu();
     const bool editsText = EditsText();
-    const bool hasSelection = hasSelectedText() && echoMode() == QLineEdit::Normal;
-    if (editable) {
-        connect(AddMenuAction(*menu, QLineEdit::tr("&Undo"), QKeySequence::Undo,
-                              QStringLiteral("edit-undo"), isUndoAvailable()),
-                &QAction::triggered, this, &QLineEdit::undo);
-        connect(AddMenuAction(*menu, QLineEdit::tr("&Redo"), QKeySequence::Redo,
-                              QStringLiteral("edit-redo"), isRedoAvailable()),
-                &QAction::triggered, this, &QLineEdit::redo);
-        menu->addSeparator();
-        connect(AddMenuAction(*menu, QLineEdit::tr("Cu&t"), QKeySequence::Cut,
-                              QStringLiteral("edit-cut"), hasSelection && editsText),
-                &QAction::triggered, this, [this] { RouteCut([this] { cut(); }); });
-    }
-    connect(AddMenuAction(*menu, QLineEdit::tr("&Copy"), QKeySequence::Copy,
-                          QStringLiteral("edit-copy"), hasSelection),
-            &QAction::triggered, this, &QLineEdit::copy);
-    if (editable) {
-        const bool canPaste = editsText && !QGuiApplication::clipboard()->text().isEmpty();
-        connect(AddMenuAction(*menu, QLineEdit::tr("&Paste"), QKeySequence::Paste,
-                              QStringLiteral("edit-paste"), canPaste),
-                &QAction::triggered, this, [this] { RoutePaste([this] { paste(); }); });
-        connect(AddMenuAction(*menu, QLineEdit::tr("Delete"), QKeySequence::UnknownKey,
-                              QStringLiteral("edit-delete"), hasSelectedText() && editsText),
-                &QAction::triggered, this, &QLineEdit::del);
-    }
-    menu->addSeparator();
-    const bool allSelected = SelLength() == Text().size();
-    connect(AddMenuAction(*menu, QLineEdit::tr("Select All"), QKeySequence::SelectAll,
-                          QStringLiteral("edit-select-all"), !Text().isEmpty() && !allSelected),
-            &QAction::triggered, this, &QLineEdit::selectAll);
+    const auto takeOver = [&](QKeySequence::StandardKey entry, std::function<void()> carryOut) {
+        QAction* action = FindEditMenuEntry(*menu, entry);
+        if (!action)
+            return;
+        action->setEnabled(action->isEnabled() && editsText);
+        if (!carryOut)
+            return;
+        // Qt connects its entries to the edit; the menu's own connections stay.
+        QObject::disconnect(action, nullptr, this, nullptr);
+        connect(action, &QAction::triggered, this, carryOut);
+    };
+    takeOver(QKeySequence::Cut, [this] { RouteCut([this] { cut(); }); });
+    takeOver(QKeySequence::Paste, [this] { RoutePaste([this] { paste(); }); });
+    // A deletion is no cut: it only follows the lock.
+    takeOver(QKeySequence::Delete, {});
     return menu;
 }
 

@@ -222,7 +222,8 @@ private:
     // Asks WMCut or WMPaste for the cut or paste that `carryOut` does.
     void RouteCut(std::function<void()> carryOut);
     void RoutePaste(std::function<void()> carryOut);
-    // The context menu: Qt's standard entries, its Cut and Paste through WMCut and WMPaste.
+    // The context menu: Qt's own edit menu, its Cut and Paste asked through WMCut and WMPaste,
+    // and Cut, Paste and Delete disabled unless EditsText.
     QMenu* CreateEditMenu();
     // Where a mouse event's position lies in the client area.
     QPoint ClientPosition(const QMouseEvent& event) const;

@@ -12,14 +12,22 @@
 #include "platform/widgets/TrackBar.h"
 #include "tests/platform/AccessibilityOn.h"
 #include "tests/platform/PrintQString.h"
+#include "translations/Translations.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -257,6 +265,98 @@ TEST_F(QorAccessible, PopupAndItsTrackBarAreNamedAsTheSpinEdit) {
     ASSERT_FALSE(EventsOf(bar).empty());
     EXPECT_EQ(EventsOf(bar).back(), 41);
 }
+
+// --- The user's language ----------------------------------------------------------------------
+
+// Qt's catalogue gives the context menu's entries, the project's the control's own names.
+struct LanguageRow {
+    const char* name;
+    bool german;
+    QStringList arrows; // sorted: vertical, then horizontal
+    QString dropButton;
+};
+
+void PrintTo(const LanguageRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class QorLanguage : public QorAccessible, public testing::WithParamInterface<LanguageRow> {
+protected:
+    void SetUp() override {
+        if (GetParam().german)
+            InstallTranslations(QLocale(QLocale::German, QLocale::Germany));
+        QorAccessible::SetUp();
+    }
+    void TearDown() override {
+        QorAccessible::TearDown();
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+
+    QStringList ArrowNames() const {
+        QStringList names;
+        for (QToolButton* arrow : se->findChildren<QToolButton*>())
+            names << Of(arrow)->text(QAccessible::Name);
+        names.sort();
+        return names;
+    }
+
+    // The context menu's entries as their labels read, a disabled one in brackets.
+    QStringList MenuEntries() const {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  se->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(se, &request);
+        std::unique_ptr<QMenu> menu(se->findChild<QMenu*>());
+        QStringList entries;
+        if (!menu)
+            return entries;
+        for (const QAction* action : menu->actions()) {
+            const QString label = action->text().section(u'\t', 0, 0);
+            if (!action->isSeparator())
+                entries << (action->isEnabled() ? label : u'(' + label + u')');
+        }
+        return entries;
+    }
+};
+
+QString QtEntry(const char* source) {
+    return QCoreApplication::translate("QLineEdit", source);
+}
+
+TEST_P(QorLanguage, NamesAndContextMenuReadTheUsersLanguage) {
+    const LanguageRow& row = GetParam();
+    QStringList arrows = ArrowNames();
+    se->SetUpDownOrientation(udHorizontal);
+    arrows << ArrowNames();
+    EXPECT_EQ(arrows, row.arrows);
+    EXPECT_EQ(Of(FindControl<TSpeedButton>(*se))->text(QAccessible::Name), row.dropButton);
+
+    EXPECT_EQ(QtEntry("Cu&t") != QStringLiteral("Cu&t"), row.german);
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    se->SelectAll();
+    EXPECT_EQ(MenuEntries(),
+              (QStringList{u'(' + QtEntry("&Undo") + u')', u'(' + QtEntry("&Redo") + u')',
+                           QtEntry("Cu&t"), QtEntry("&Copy"), QtEntry("&Paste"), QtEntry("Delete"),
+                           u'(' + QtEntry("Select All") + u')'}));
+    // The entries that a locked editor refuses are found under every language.
+    se->SetEditorEnabled(false);
+    EXPECT_EQ(MenuEntries(),
+              (QStringList{u'(' + QtEntry("&Undo") + u')', u'(' + QtEntry("&Redo") + u')',
+                           u'(' + QtEntry("Cu&t") + u')', QtEntry("&Copy"),
+                           u'(' + QtEntry("&Paste") + u')', u'(' + QtEntry("Delete") + u')',
+                           u'(' + QtEntry("Select All") + u')'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpinEdit, QorLanguage,
+    testing::Values(LanguageRow{"English", false, {"Down", "Up", "Left", "Right"}, "Track bar"},
+                    LanguageRow{"German",
+                                true,
+                                {"Nach oben", "Nach unten", "Nach links", "Nach rechts"},
+                                "Schieberegler"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -1,19 +1,26 @@
 // The real program and the gallery as a screen reader hears them: a private session bus with
 // the desktop's accessibility bus, read by an AT-SPI client (accessibility_reader.py), which
 // also sends input (steps of the density box; a held press, a drag and the release on each of
-// the gallery's drop buttons) and records the value-changed events that follow.
+// the gallery's drop buttons) and records the value-changed events that follow; and the density
+// box's context menu as it shows, in English and in German (context_menu_reader.py).
 
 #include "tests/e2e/Desktop.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QProcessEnvironment>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -440,5 +447,86 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PopupRow{"Horizontal", "Drop button, horizontal popup", 40, false},
                     PopupRow{"Vertical", "Drop button, vertical popup", 60, true}),
     [](const testing::TestParamInfo<PopupRow>& info) { return std::string(info.param.name); });
+
+// --- The density box's context menu -----------------------------------------------------------
+
+// The menu that a right click on the density box opens, read by context_menu_reader.py while it
+// shows, once in English and once in German.
+struct MenuRow {
+    const char* name;
+    const char* language;
+};
+
+void PrintTo(const MenuRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ContextMenu : public testing::TestWithParam<MenuRow> {
+protected:
+    static void SetUpTestSuite() {
+        desktop = std::make_unique<Desktop>();
+        if (!desktop->Ready())
+            return;
+        for (const char* language : {"en", "de"}) {
+            QProcessEnvironment environment;
+            environment.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(language));
+            reports[language] =
+                desktop->ReadOverAccessibilityBus(QStringLiteral("context_menu_reader.py"),
+                                                  {QStringLiteral(NERILO_PROGRAM)}, environment);
+        }
+    }
+    static void TearDownTestSuite() {
+        desktop.reset();
+        reports.clear();
+    }
+
+    // An entry as Qt labels it in the row's language, as a screen reader hears it: without the
+    // mnemonic's "&".
+    static QString Heard(const QTranslator& translator, const char* source) {
+        QString label = translator.translate("QLineEdit", source);
+        if (label.isEmpty())
+            label = QString::fromLatin1(source);
+        return label.remove(u'&');
+    }
+
+    static inline std::unique_ptr<Desktop> desktop;
+    static inline std::map<std::string, QJsonObject> reports;
+};
+
+TEST_P(ContextMenu, ShowsOnTheBusWithQtsEntriesInTheUsersLanguageAndEscapeClosesIt) {
+    ASSERT_TRUE(desktop->Ready()) << desktop->Failure().toStdString();
+    const QJsonObject report = reports[GetParam().language];
+    ASSERT_TRUE(report.contains(QStringLiteral("menu")))
+        << "no menu: " << report.value(QStringLiteral("error")).toString().toStdString();
+    const QJsonObject menu = report.value(QStringLiteral("menu")).toObject();
+    const QString role = menu.value(QStringLiteral("role")).toString();
+    EXPECT_TRUE(role == QStringLiteral("popup-menu") || role == QStringLiteral("menu"))
+        << role.toStdString();
+    QStringList entries;
+    for (const QJsonValue& value : menu.value(QStringLiteral("entries")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value(QStringLiteral("role")).toString() == QStringLiteral("menu-item"))
+            entries << entry.value(QStringLiteral("name")).toString().section(u'\t', 0, 0);
+    }
+
+    const bool english = QString::fromLatin1(GetParam().language) == QStringLiteral("en");
+    QTranslator translator;
+    if (!english) {
+        ASSERT_TRUE(translator.load(QLocale(QString::fromLatin1(GetParam().language)),
+                                    QStringLiteral("qtbase"), QStringLiteral("_"),
+                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    }
+    for (const char* source : {"Cu&t", "&Copy", "&Paste"}) {
+        const QString heard = Heard(translator, source);
+        EXPECT_TRUE(entries.contains(heard))
+            << heard.toStdString() << " not in " << entries.join(u", ").toStdString();
+    }
+    EXPECT_EQ(Heard(translator, "Cu&t") == QStringLiteral("Cut"), english);
+    EXPECT_TRUE(report.value(QStringLiteral("closed")).toBool()) << "Escape left the menu open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ContextMenu,
+                         testing::Values(MenuRow{"English", "en"}, MenuRow{"German", "de"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

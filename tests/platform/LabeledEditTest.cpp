@@ -3,6 +3,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "platform/widgets/LabeledEdit.h"
+#include "platform/widgets/EditMenu.h"
 #include "platform/widgets/Panel.h"
 #include "tests/platform/PrintQString.h"
 
@@ -798,6 +799,107 @@ TEST(LabeledEdit, ContextMenuHasTheStandardEntries) {
     edit.SetReadOnly(true);
     EXPECT_EQ(MenuEntries(edit), (Events{"&Copy", "-", "(Select All)"}));
 }
+
+// An entry of a menu as a Qt builds it: its object name, its label and the shortcut the label
+// shows after a tab, if any; an empty label is a separator.
+struct QtMenuEntry {
+    const char* objectName;
+    const char* label;
+    QKeySequence::StandardKey shown = QKeySequence::UnknownKey;
+};
+
+struct QtMenuRow {
+    const char* name;
+    std::vector<QtMenuEntry> entries;
+    // The index in entries of Cut, Paste and Delete; -1 for none.
+    int cut, paste, del;
+};
+
+void PrintTo(const QtMenuRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class EditMenuOfAnyQt : public testing::TestWithParam<QtMenuRow> {};
+
+TEST_P(EditMenuOfAnyQt, FindsCutPasteAndDelete) {
+    const QtMenuRow& row = GetParam();
+    QMenu menu;
+    std::vector<QAction*> actions;
+    for (const QtMenuEntry& entry : row.entries) {
+        QString text = QString::fromLatin1(entry.label);
+        if (entry.shown != QKeySequence::UnknownKey)
+            text += u'\t' + QKeySequence(entry.shown).toString(QKeySequence::NativeText);
+        QAction* action = text.isEmpty() ? menu.addSeparator() : menu.addAction(text);
+        action->setObjectName(QString::fromLatin1(entry.objectName));
+        actions.push_back(action);
+    }
+    const auto at = [&](int index) {
+        return index < 0 ? nullptr : actions.at(index);
+    };
+    EXPECT_EQ(FindEditMenuEntry(menu, QKeySequence::Cut), at(row.cut));
+    EXPECT_EQ(FindEditMenuEntry(menu, QKeySequence::Paste), at(row.paste));
+    EXPECT_EQ(FindEditMenuEntry(menu, QKeySequence::Delete), at(row.del));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LabeledEdit, EditMenuOfAnyQt,
+    testing::Values(
+        // Qt 6.5 and later name the entries; the labels do not count then.
+        QtMenuRow{"named",
+                  {{"edit-undo", "Cu&t"},
+                   {"edit-redo", "&Paste"},
+                   {"", ""},
+                   {"edit-cut", "A"},
+                   {"edit-copy", "B"},
+                   {"edit-paste", "C"},
+                   {"edit-delete", "D"},
+                   {"", ""},
+                   {"select-all", "E"}},
+                  3,
+                  5,
+                  6},
+        // Qt 6.4 names none; the labels are QLineEdit's, with the shortcut after a tab.
+        QtMenuRow{"labelled",
+                  {{"", "&Undo", QKeySequence::Undo},
+                   {"", "&Redo", QKeySequence::Redo},
+                   {"", ""},
+                   {"", "&Copy", QKeySequence::Copy},
+                   {"", "Cu&t", QKeySequence::Cut},
+                   {"", "&Paste", QKeySequence::Paste},
+                   {"", "Delete"},
+                   {"", ""},
+                   {"", "Select All", QKeySequence::SelectAll}},
+                  4,
+                  5,
+                  6},
+        QtMenuRow{"by_shortcut",
+                  {{"", "1", QKeySequence::Undo},
+                   {"", "2", QKeySequence::Paste},
+                   {"", "3", QKeySequence::Cut}},
+                  2,
+                  1,
+                  -1},
+        QtMenuRow{"by_place",
+                  {{"", "1"},
+                   {"", "2"},
+                   {"", ""},
+                   {"", "3"},
+                   {"", "4"},
+                   {"", "5"},
+                   {"", "6"},
+                   {"", ""},
+                   {"", "7"}},
+                  3,
+                  5,
+                  6},
+        QtMenuRow{"read_only",
+                  {{"", "&Copy", QKeySequence::Copy},
+                   {"", ""},
+                   {"", "Select All", QKeySequence::SelectAll}},
+                  -1,
+                  -1,
+                  -1}),
+    [](const testing::TestParamInfo<QtMenuRow>& info) { return std::string(info.param.name); });
 
 // Dead keys, compose sequences and input methods all commit through input-method events.
 TEST(LabeledEdit, EachCommittedCharacterPassesKeyPress) {
