@@ -206,7 +206,7 @@ TEST(Package, NamesTheLibrariesItsProgramsLinkAndInstallsUnderUsr) {
         RunTool(QStringLiteral("dpkg-deb"), {"--field", package, "Depends"});
     ASSERT_EQ(depends.exitCode, 0) << depends.output.toStdString();
     for (const char* library :
-         {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libxcb-render0", "libstdc++6", "libc6"})
+         {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libxcb-render0", "libxcb-shm0", "libstdc++6", "libc6"})
         EXPECT_TRUE(depends.output.contains(library)) << depends.output.toStdString();
 
     const CommandResult unpacked =
