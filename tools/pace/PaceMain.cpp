@@ -23,6 +23,9 @@
 #include "platform/runtime/Sleep.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Image.h"
+#if NERILO_X11_RENDER
+#include "platform/widgets/XRenderSurface.h"
+#endif
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -437,6 +440,11 @@ int main(int, char** argv) {
                 perPass(usage.cpuMs, passes), perPass(pauseOnly.usage.cpuMs, pauseOnly.passes),
                 perPass(static_cast<double>(usage.minorFaults), passes),
                 perPass(static_cast<double>(pauseOnly.usage.minorFaults), pauseOnly.passes));
+#if NERILO_X11_RENDER
+    std::printf("pictures to the server: %ld through shared memory, %ld in requests\n",
+                XRenderSurface::UploadsSoFar().sharedMemory,
+                XRenderSurface::UploadsSoFar().requests);
+#endif
     if (isDragging) {
         drag.waitForFinished(5000);
         const double dragSeconds =
