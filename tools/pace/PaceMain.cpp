@@ -1,7 +1,7 @@
 // nerilo-pace: how fast the animation runs on this display, against the limit its 5 ms pause
 // sets, and what each way of putting the enlarged picture on the screen costs.
 //
-// Usage: nerilo-pace [--drag-gauge] [SECONDS]
+// Usage: nerilo-pace [--drag-gauge] [--requests-only] [SECONDS]
 //        (in a directory holding t128_1.bmp; default 5 seconds)
 //
 // Runs the real main window: first a loop that only sleeps 5 ms and drains the messages, for
@@ -15,6 +15,8 @@
 // With --drag-gauge the picture paths are left out and, during the run, xdotool presses the
 // left button on the density gauge and moves the pointer along it 60 times a second, back and
 // forth over the columns where the shown value changes, so every move changes the value.
+// With --requests-only the picture control sends its pictures to the X server in requests,
+// as it does when the server cannot share memory with it.
 
 #include "app/MainForm.h"
 #include "controls/QorGauge.h"
@@ -357,17 +359,25 @@ void MeasureValueChanges() {
 
 int main(int, char** argv) {
     bool isDragging = false;
+    bool isRequestsOnly = false;
     double seconds = 5.0;
     for (char** argument = argv + 1; *argument; ++argument) {
         if (std::strcmp(*argument, "--drag-gauge") == 0)
             isDragging = true;
+        else if (std::strcmp(*argument, "--requests-only") == 0)
+            isRequestsOnly = true;
         else
             seconds = std::atof(*argument);
     }
     if (seconds <= 0) {
-        std::fprintf(stderr, "usage: nerilo-pace [--drag-gauge] [SECONDS]\n");
+        std::fprintf(stderr, "usage: nerilo-pace [--drag-gauge] [--requests-only] [SECONDS]\n");
         return 2;
     }
+#if NERILO_X11_RENDER
+    XRenderSurface::SetSharedMemoryAllowed(!isRequestsOnly);
+#else
+    (void)isRequestsOnly;
+#endif
     int argumentCount = 1;
     TApplication application(argumentCount, argv);
     Application->Initialize();
