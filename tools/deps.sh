@@ -6,7 +6,7 @@
 #   test (the default): everything the test command builds and runs.
 set -euo pipefail
 
-run_packages=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-render0-dev
+run_packages=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev libxcb-render0-dev libxcb-shm0-dev
               fonts-dejavu-core)
 # The programs' translations are built with Qt's Linguist tools; at run time the window's icon
 # needs Qt's SVG plugins, and Qt's own dialogs and help take Qt's translations.

@@ -1,7 +1,11 @@
 #pragma once
-// TPicture: the picture a TImage shows. Assigning a bitmap shares its pixels, so the picture
-// costs no copy and keeps exactly the assigned frame: drawing on the bitmap afterwards gives
-// the bitmap pixels of its own, and freeing it leaves the picture intact.
+// TPicture: the picture a TImage shows. Assigning a bitmap copies its pixels, as they are, into
+// the picture's own image, so the picture keeps exactly the assigned frame: drawing on the
+// bitmap afterwards or freeing it leaves the picture as it was.
+//
+// The picture keeps its image from one assignment to the next while the size and format stay,
+// so a bitmap assigned every frame costs one copy of its pixels and no allocation, and the
+// bitmap's pixels are never shared: writing the next frame into it copies nothing.
 
 #include <QImage>
 
@@ -16,7 +20,7 @@ public:
     // onChange runs after every assignment.
     explicit TPicture(std::function<void()> onChange);
 
-    // Shares source's pixels; nullptr empties the picture.
+    // Takes a copy of source's pixels; nullptr empties the picture.
     void Assign(const TBitmap* source);
 
     int Width() const { return FImage.width(); }

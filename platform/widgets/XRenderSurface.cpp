@@ -3,12 +3,17 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
 #include <xcb/render.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace nerilo {
 
@@ -44,7 +49,56 @@ xcb_render_fixed_t Fixed(double value) {
     return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0));
 }
 
+bool SharedMemoryAllowed = true;
+XRenderSurface::Uploads UploadCounts;
+
+// A segment can only be shared with a server on this machine, which a program reaches through
+// a local socket; over the network the server would look for the segment on its own machine.
+bool OffersSharedMemory(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* const shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (!shm || !shm->present)
+        return false;
+    ReplyPtr<xcb_shm_query_version_reply_t> version(
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    const bool isLocal = ::getsockname(xcb_get_file_descriptor(connection),
+                                       reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+                         address.ss_family == AF_UNIX;
+    return version && isLocal;
+}
+
+// Writes rows of image as the server's 24-bit pixmaps hold them (QImage::Format_RGB32), pitch
+// bytes apart.
+void ConvertForServer(const QImage& image, std::uint8_t* target, std::size_t pitch) {
+    const int width = image.width();
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    if (image.format() == QImage::Format_BGR888) {
+        // The engine's frames: blue, green, red bytes, widened to 0xffRRGGBB words.
+        for (int y = 0; y < image.height(); ++y) {
+            const std::uint8_t* from = image.constScanLine(y);
+            auto* to = reinterpret_cast<QRgb*>(target + static_cast<std::size_t>(y) * pitch);
+            for (int x = 0; x < width; ++x, from += 3)
+                to[x] = 0xff000000u | std::uint32_t{from[2]} << 16 | std::uint32_t{from[1]} << 8 |
+                        from[0];
+        }
+        return;
+    }
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(target + static_cast<std::size_t>(y) * pitch, pixels.constScanLine(y),
+                    rowBytes);
+}
+
 } // namespace
+
+void XRenderSurface::SetSharedMemoryAllowed(bool allowed) {
+    SharedMemoryAllowed = allowed;
+}
+
+XRenderSurface::Uploads XRenderSurface::UploadsSoFar() {
+    return UploadCounts;
+}
 
 std::unique_ptr<XRenderSurface> XRenderSurface::ForApplication() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -85,7 +139,9 @@ std::unique_ptr<XRenderSurface> XRenderSurface::ForApplication() {
         return nullptr;
 
     const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-    return std::unique_ptr<XRenderSurface>(new XRenderSurface(connection, root, known));
+    const bool sharesMemory = SharedMemoryAllowed && OffersSharedMemory(connection);
+    return std::unique_ptr<XRenderSurface>(
+        new XRenderSurface(connection, root, known, sharesMemory));
 }
 
 bool XRenderSurface::EnlargesExactly(QSize image, QSize scale) {
@@ -100,18 +156,27 @@ bool XRenderSurface::EnlargesExactly(QSize image, QSize scale) {
 }
 
 XRenderSurface::XRenderSurface(xcb_connection_t* connection, std::uint32_t root,
-                               const Formats& formats)
+                               const Formats& formats, bool offersSharedMemory)
     : FConnection(connection)
     , FRoot(root)
     , FFormats(formats)
-    , FMaxRequestBytes(xcb_get_maximum_request_length(connection) * 4) {}
+    , FMaxRequestBytes(xcb_get_maximum_request_length(connection) * 4)
+    , FUsesSharedMemory(offersSharedMemory) {}
 
 XRenderSurface::~XRenderSurface() {
-    // The connection closes with the application; after that the server has freed everything.
-    if (!qGuiApp || xcb_connection_has_error(FConnection))
+    // The connection closes with the application; after that the server has freed everything
+    // and only the program's own mapping of the segment is left.
+    const bool isConnected = qGuiApp && !xcb_connection_has_error(FConnection);
+    if (!isConnected) {
+        if (FSegmentPixels)
+            ::shmdt(FSegmentPixels);
         return;
+    }
+    FreeSegment();
     if (FPicture)
         xcb_render_free_picture(FConnection, FPicture);
+    if (FGc)
+        xcb_free_gc(FConnection, FGc);
     if (FPixmap)
         xcb_free_pixmap(FConnection, FPixmap);
     xcb_flush(FConnection);
@@ -158,12 +223,16 @@ void XRenderSurface::Upload(const QImage& image) {
     if (image.size() != FPixmapSize) {
         if (FPicture)
             xcb_render_free_picture(FConnection, FPicture);
+        if (FGc)
+            xcb_free_gc(FConnection, FGc);
         if (FPixmap)
             xcb_free_pixmap(FConnection, FPixmap);
         FPixmap = xcb_generate_id(FConnection);
         xcb_create_pixmap(FConnection, 24, FPixmap, FRoot,
                           static_cast<std::uint16_t>(image.width()),
                           static_cast<std::uint16_t>(image.height()));
+        FGc = xcb_generate_id(FConnection);
+        xcb_create_gc(FConnection, FGc, FPixmap, 0, nullptr);
         FPicture = xcb_generate_id(FConnection);
         xcb_render_create_picture(FConnection, FPicture, FPixmap, FFormats.opaque24, 0, nullptr);
         static constexpr char nearest[] = "nearest";
@@ -172,23 +241,105 @@ void XRenderSurface::Upload(const QImage& image) {
         FPixmapSize = image.size();
         FScale = QSize(1, 1); // a new picture has the identity transform
     }
+    const auto width = static_cast<std::uint16_t>(image.width());
+    const auto height = static_cast<std::uint16_t>(image.height());
+    const auto rowBytes = static_cast<std::uint32_t>(image.width()) * sizeof(QRgb);
 
-    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    const auto rowBytes = static_cast<std::uint32_t>(pixels.bytesPerLine());
+    if (HasSegment()) {
+        WaitForServerToReadSegment();
+        ConvertForServer(image, FSegmentPixels, rowBytes);
+        xcb_shm_put_image(FConnection, FPixmap, FGc, width, height, 0, 0, width, height, 0, 0, 24,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, FSegment, 0);
+        FSegmentFence = xcb_get_input_focus(FConnection).sequence;
+        FIsFencePending = true;
+        ++UploadCounts.sharedMemory;
+        return;
+    }
+
+    const bool isServerFormat = image.format() == QImage::Format_RGB32;
+    if (!isServerFormat) {
+        if (FConverted.size() != image.size())
+            FConverted = QImage(image.size(), QImage::Format_RGB32);
+        ConvertForServer(image, FConverted.bits(),
+                         static_cast<std::size_t>(FConverted.bytesPerLine()));
+    }
+    const QImage& pixels = isServerFormat ? image : FConverted;
     // Send in bands of rows, each within the server's largest request.
     constexpr std::uint32_t headerBytes = 24;
     const int bandRows =
         std::max<int>(1, static_cast<int>((FMaxRequestBytes - headerBytes) / rowBytes));
-    xcb_gcontext_t gc = xcb_generate_id(FConnection);
-    xcb_create_gc(FConnection, gc, FPixmap, 0, nullptr);
     for (int top = 0; top < pixels.height(); top += bandRows) {
         const int rows = std::min(bandRows, pixels.height() - top);
-        xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FPixmap, gc,
-                      static_cast<std::uint16_t>(pixels.width()), static_cast<std::uint16_t>(rows),
-                      0, static_cast<std::int16_t>(top), 0, 24,
+        xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FPixmap, FGc, width,
+                      static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, 24,
                       rowBytes * static_cast<std::uint32_t>(rows), pixels.constScanLine(top));
     }
-    xcb_free_gc(FConnection, gc);
+    ++UploadCounts.requests;
+}
+
+bool XRenderSurface::HasSegment() {
+    if (!FUsesSharedMemory)
+        return false;
+    const std::size_t bytes = static_cast<std::size_t>(FPixmapSize.width()) *
+                              static_cast<std::size_t>(FPixmapSize.height()) * sizeof(QRgb);
+    if (FSegmentPixels && FSegmentBytes == bytes)
+        return true;
+    FreeSegment();
+    const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        FUsesSharedMemory = false;
+        return false;
+    }
+    void* const address = ::shmat(id, nullptr, 0);
+    const bool isMapped = address != reinterpret_cast<void*>(-1);
+    std::uint32_t segment = 0;
+    bool isAttached = false;
+    if (isMapped) {
+        segment = xcb_generate_id(FConnection);
+        // The one round trip of a segment: a server that cannot reach it says so here.
+        xcb_generic_error_t* const error = xcb_request_check(
+            FConnection,
+            xcb_shm_attach_checked(FConnection, segment, static_cast<std::uint32_t>(id), 1));
+        isAttached = !error;
+        std::free(error);
+    }
+    // Marked for removal now, the segment goes when both sides have let go of it, even if the
+    // program does not end cleanly.
+    ::shmctl(id, IPC_RMID, nullptr);
+    if (!isAttached) {
+        if (isMapped)
+            ::shmdt(address);
+        FUsesSharedMemory = false;
+        return false;
+    }
+    FSegment = segment;
+    FSegmentPixels = static_cast<std::uint8_t*>(address);
+    FSegmentBytes = bytes;
+    return true;
+}
+
+void XRenderSurface::WaitForServerToReadSegment() {
+    if (!FIsFencePending)
+        return;
+    // Answered long ago at the animation's pace; the reply is only taken off the queue.
+    xcb_get_input_focus_cookie_t fence{FSegmentFence};
+    std::free(xcb_get_input_focus_reply(FConnection, fence, nullptr));
+    FIsFencePending = false;
+}
+
+void XRenderSurface::FreeSegment() {
+    if (!FSegmentPixels)
+        return;
+    if (FIsFencePending) {
+        xcb_discard_reply(FConnection, FSegmentFence);
+        FIsFencePending = false;
+    }
+    // The server keeps its own mapping until it has handled the requests before the detach.
+    xcb_shm_detach(FConnection, FSegment);
+    ::shmdt(FSegmentPixels);
+    FSegmentPixels = nullptr;
+    FSegmentBytes = 0;
+    FSegment = 0;
 }
 
 std::uint32_t XRenderSurface::WindowFormat(std::uint32_t window) {

@@ -141,9 +141,9 @@ TEST_F(Installed, EntryAndMetadataPassTheirValidators) {
                 {"validate", "--no-net", "--no-color", QDir(prefix).filePath(MetadataFile)});
     EXPECT_EQ(metadataCheck.exitCode, 0) << metadataCheck.output.toStdString();
     // The pedantic checks too, for what a software centre shows: a release and a screenshot.
-    const CommandResult pedanticCheck = RunTool(
-        QStringLiteral("appstreamcli"),
-        {"validate", "--no-net", "--no-color", "--pedantic", QDir(prefix).filePath(MetadataFile)});
+    const CommandResult pedanticCheck =
+        RunTool(QStringLiteral("appstreamcli"), {"validate", "--no-net", "--no-color", "--pedantic",
+                                                 QDir(prefix).filePath(MetadataFile)});
     EXPECT_EQ(pedanticCheck.exitCode, 0) << pedanticCheck.output.toStdString();
     for (const char* issue : {"releases-info-missing", "release-", "screenshot"})
         EXPECT_FALSE(pedanticCheck.output.contains(issue)) << pedanticCheck.output.toStdString();
@@ -175,16 +175,15 @@ TEST_F(Installed, MetadataNamesThisReleaseAndItsScreenshot) {
     }
     ASSERT_FALSE(metadata.hasError()) << metadata.errorString().toStdString();
     EXPECT_EQ(version.toStdString(), NERILO_VERSION);
-    const CommandResult changelogDate = RunTool(
-        QStringLiteral("dpkg-parsechangelog"),
-        {"--file", NERILO_SOURCE_DIR "/packaging/changelog", "--show-field", "Timestamp"});
+    const CommandResult changelogDate =
+        RunTool(QStringLiteral("dpkg-parsechangelog"),
+                {"--file", NERILO_SOURCE_DIR "/packaging/changelog", "--show-field", "Timestamp"});
     ASSERT_EQ(changelogDate.exitCode, 0) << changelogDate.output.toStdString();
-    EXPECT_EQ(date.toStdString(),
-              QDateTime::fromSecsSinceEpoch(changelogDate.output.trimmed().toLongLong(),
-                                            QTimeZone::utc())
-                  .toString(Qt::ISODate)
-                  .left(10)
-                  .toStdString());
+    EXPECT_EQ(date.toStdString(), QDateTime::fromSecsSinceEpoch(
+                                      changelogDate.output.trimmed().toLongLong(), QTimeZone::utc())
+                                      .toString(Qt::ISODate)
+                                      .left(10)
+                                      .toStdString());
 
     const QString site = QStringLiteral("https://nerilo.org/");
     ASSERT_TRUE(image.startsWith(site)) << image.toStdString();
@@ -263,10 +262,10 @@ class Package : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(output.isValid());
-        const CommandResult packed = RunTool(
-            QStringLiteral(NERILO_CPACK_COMMAND),
-            {"-G", "DEB", "--config", QStringLiteral(NERILO_BUILD_DIR "/CPackConfig.cmake"), "-B",
-             output.path()});
+        const CommandResult packed =
+            RunTool(QStringLiteral(NERILO_CPACK_COMMAND),
+                    {"-G", "DEB", "--config", QStringLiteral(NERILO_BUILD_DIR "/CPackConfig.cmake"),
+                     "-B", output.path()});
         ASSERT_EQ(packed.exitCode, 0) << packed.output.toStdString();
         for (const QString& file :
              QDir(output.path()).entryList({QStringLiteral("*.deb")}, QDir::Files))
@@ -373,7 +372,8 @@ TEST_F(Package, PutsEachFileInItsPackage) {
     // package nothing to build with.
     const std::map<QString, QStringList> allowedFolders = {
         {ProgramPackage, {"usr/bin/", "usr/share/"}},
-        {LibraryPackage, {libraries + "/libnerilo-controls.so.", "usr/share/doc/" + LibraryPackage}},
+        {LibraryPackage,
+         {libraries + "/libnerilo-controls.so.", "usr/share/doc/" + LibraryPackage}},
         {DevelopmentPackage,
          {"usr/include/nerilo/", libraries + '/', "usr/share/doc/" + DevelopmentPackage}},
     };
@@ -402,7 +402,8 @@ TEST_F(Package, DependsOnWhatItsFilesNeed) {
     EXPECT_EQ(version, NERILO_VERSION);
     const std::vector<std::pair<QString, std::vector<std::string>>> rows = {
         {ProgramPackage,
-         {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libxcb-render0", "libstdc++6", "libc6"}},
+         {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libxcb-render0", "libxcb-shm0",
+          "libstdc++6", "libc6"}},
         {LibraryPackage, {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6"}},
         {DevelopmentPackage, {"libnerilo-controls0 (= " + version + ")", "qt6-base-dev"}},
     };
@@ -462,11 +463,12 @@ TEST_F(Package, CarriesTheLicenceAndTheChangelogInEachPackage) {
         EXPECT_EQ(header[3] & 0x08, 0) << "a file name in the header";
         EXPECT_EQ(header.mid(4, 4), QByteArray(4, '\0')) << "a time in the header";
         EXPECT_EQ(header[8], 2) << "not compressed at the highest level";
-        const CommandResult unpacked = RunTool(QStringLiteral("gzip"), {"-dc", doc + "/changelog.gz"});
+        const CommandResult unpacked =
+            RunTool(QStringLiteral("gzip"), {"-dc", doc + "/changelog.gz"});
         EXPECT_EQ(unpacked.output, changelogText);
-        const CommandResult parsed = RunTool(
-            QStringLiteral("dpkg-parsechangelog"),
-            {"--file", doc + "/changelog.gz", "--show-field", "Version"});
+        const CommandResult parsed =
+            RunTool(QStringLiteral("dpkg-parsechangelog"),
+                    {"--file", doc + "/changelog.gz", "--show-field", "Version"});
         EXPECT_EQ(parsed.exitCode, 0) << parsed.output.toStdString();
         EXPECT_EQ(parsed.output.trimmed().toStdString(), Field(package, QStringLiteral("Version")));
     }
@@ -512,10 +514,10 @@ TEST(InstalledDesignerPlugin, DesignerShowsTheSpinEditAndItsPropertiesFromTheFor
     const QString prefix = scratch.filePath(QStringLiteral("prefix"));
     // The plugin and the library it loads, as a developer installs them.
     for (const char* component : {"Library", "Development"}) {
-        const CommandResult installed = RunTool(
-            QStringLiteral(NERILO_CMAKE_COMMAND),
-            {"--install", QStringLiteral(NERILO_BUILD_DIR), "--prefix", prefix, "--component",
-             QString::fromLatin1(component)});
+        const CommandResult installed =
+            RunTool(QStringLiteral(NERILO_CMAKE_COMMAND),
+                    {"--install", QStringLiteral(NERILO_BUILD_DIR), "--prefix", prefix,
+                     "--component", QString::fromLatin1(component)});
         ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString();
     }
     const QString pluginDir = QDir(prefix).filePath(QStringLiteral(NERILO_DESIGNER_PLUGIN_DIR));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace nerilo;
 
 namespace {
@@ -64,7 +66,7 @@ TEST(Picture, KeepsTheAssignedFrameWhenTheBitmapChangesOrGoes) {
     bitmap->SetHeight(4);
     picture.Assign(bitmap.get());
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(picture.Image().constBits(), bitmap->Image().constBits()) << "not shared";
+    EXPECT_EQ(picture.Image(), bitmap->Image());
 
     bitmap->Canvas()->SetPixels(1, 1, clBlack);
     EXPECT_EQ(picture.Image().pixel(1, 1), qRgb(255, 255, 255));
@@ -77,6 +79,42 @@ TEST(Picture, KeepsTheAssignedFrameWhenTheBitmapChangesOrGoes) {
     picture.Assign(nullptr);
     EXPECT_TRUE(picture.Empty());
     EXPECT_EQ(changes, 2);
+}
+
+// A frame assigned every pass: the bitmap is written again in place, the picture keeps its
+// image, and a copy of the last frame that someone still holds keeps showing that frame.
+TEST(Picture, TakesEachFrameIntoTheImageItKeeps) {
+    TPicture picture([] {});
+    TBitmap bitmap;
+    FillBitmap(bitmap, Numbered(16, 8));
+    const std::uint8_t* const bitmapRows = bitmap.ScanLine(0);
+    picture.Assign(&bitmap);
+    const std::uint8_t* const pictureRows = picture.Image().constBits();
+    const QImage held = picture.Image();
+
+    std::memset(bitmap.ScanLine(0), 0, 3 * 16);
+    EXPECT_EQ(bitmap.ScanLine(0), bitmapRows) << "the bitmap's pixels were shared and copied";
+    EXPECT_EQ(picture.Image().pixel(0, 0), Numbered(16, 8).pixel(0, 0));
+    picture.Assign(&bitmap);
+    EXPECT_EQ(picture.Image(), bitmap.Image());
+    EXPECT_EQ(held, Numbered(16, 8)) << "the held frame changed";
+    EXPECT_NE(picture.Image().constBits(), pictureRows) << "written into the held frame";
+
+    // Now nobody else holds the picture's image: the next frame goes into it.
+    const std::uint8_t* const keptRows = picture.Image().constBits();
+    std::memset(bitmap.ScanLine(7), 0xff, 3 * 16);
+    picture.Assign(&bitmap);
+    EXPECT_EQ(picture.Image().constBits(), keptRows);
+    EXPECT_EQ(picture.Image(), bitmap.Image());
+
+    // Another size or format is a new image.
+    bitmap.SetPixelFormat(pf32bit);
+    picture.Assign(&bitmap);
+    EXPECT_EQ(picture.Image().format(), bitmap.Image().format());
+    EXPECT_EQ(picture.Image(), bitmap.Image());
+    bitmap.SetWidth(4);
+    picture.Assign(&bitmap);
+    EXPECT_EQ(picture.Image(), bitmap.Image());
 }
 
 TEST(Image, StretchedPictureCoversTheControlOpaquely) {

@@ -1,12 +1,13 @@
 // nerilo-pace: how fast the animation runs on this display, against the limit its 5 ms pause
 // sets, and what each way of putting the enlarged picture on the screen costs.
 //
-// Usage: nerilo-pace [--drag-gauge] [SECONDS]
+// Usage: nerilo-pace [--drag-gauge] [--requests-only] [SECONDS]
 //        (in a directory holding t128_1.bmp; default 5 seconds)
 //
 // Runs the real main window: first a loop that only sleeps 5 ms and drains the messages, for
 // SECONDS, then one animation run, stopped by a key after SECONDS. Passes are counted from the
-// random generator (three draws per pass). Before that, every picture path is timed on a
+// random generator (three draws per pass); the processor time the program takes for them, in
+// every thread, is read from the system. Before that, every picture path is timed on a
 // 512 x 512 window: painted and flushed to the display, then read back from the screen to see
 // whether every 4 x 4 block shows its source pixel exactly; then the same for the picture
 // control as built.
@@ -14,6 +15,8 @@
 // With --drag-gauge the picture paths are left out and, during the run, xdotool presses the
 // left button on the density gauge and moves the pointer along it 60 times a second, back and
 // forth over the columns where the shown value changes, so every move changes the value.
+// With --requests-only the picture control sends its pictures to the X server in requests,
+// as it does when the server cannot share memory with it.
 
 #include "app/MainForm.h"
 #include "controls/QorGauge.h"
@@ -22,6 +25,9 @@
 #include "platform/runtime/Sleep.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Image.h"
+#if NERILO_X11_RENDER
+#include "platform/widgets/XRenderSurface.h"
+#endif
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,6 +41,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -221,8 +229,34 @@ void MeasureImageControl() {
                 exact ? "yes" : "no");
 }
 
-// Passes of the pause-and-drain loop alone, per second.
-double PauseOnlyRate(double seconds) {
+// The processor time the whole program has used so far (every thread, user and system) and
+// its minor page faults: memory handed back and taken again shows as faults.
+struct Usage {
+    double cpuMs = 0;
+    long minorFaults = 0;
+
+    static Usage Now() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval& time) {
+            return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+        };
+        return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_minflt};
+    }
+    Usage operator-(const Usage& earlier) const {
+        return {cpuMs - earlier.cpuMs, minorFaults - earlier.minorFaults};
+    }
+};
+
+struct PauseOnly {
+    double rate; // passes per second
+    long passes;
+    Usage usage;
+};
+
+// Passes of the pause-and-drain loop alone.
+PauseOnly PauseOnlyRate(double seconds) {
+    const Usage before = Usage::Now();
     QElapsedTimer clock;
     clock.start();
     long passes = 0;
@@ -231,7 +265,9 @@ double PauseOnlyRate(double seconds) {
         Application->ProcessMessages();
         ++passes;
     }
-    return static_cast<double>(passes) / (static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    const double rate =
+        static_cast<double>(passes) / (static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    return {rate, passes, Usage::Now() - before};
 }
 
 int DrawsBetween(std::uint32_t from, std::uint32_t to) {
@@ -323,17 +359,25 @@ void MeasureValueChanges() {
 
 int main(int, char** argv) {
     bool isDragging = false;
+    bool isRequestsOnly = false;
     double seconds = 5.0;
     for (char** argument = argv + 1; *argument; ++argument) {
         if (std::strcmp(*argument, "--drag-gauge") == 0)
             isDragging = true;
+        else if (std::strcmp(*argument, "--requests-only") == 0)
+            isRequestsOnly = true;
         else
             seconds = std::atof(*argument);
     }
     if (seconds <= 0) {
-        std::fprintf(stderr, "usage: nerilo-pace [--drag-gauge] [SECONDS]\n");
+        std::fprintf(stderr, "usage: nerilo-pace [--drag-gauge] [--requests-only] [SECONDS]\n");
         return 2;
     }
+#if NERILO_X11_RENDER
+    XRenderSurface::SetSharedMemoryAllowed(!isRequestsOnly);
+#else
+    (void)isRequestsOnly;
+#endif
     int argumentCount = 1;
     TApplication application(argumentCount, argv);
     Application->Initialize();
@@ -351,7 +395,8 @@ int main(int, char** argv) {
         MeasureImageControl();
     }
 
-    const double limit = PauseOnlyRate(seconds);
+    const PauseOnly pauseOnly = PauseOnlyRate(seconds);
+    const double limit = pauseOnly.rate;
 
     PaintCounter counter;
     Form1->Image1->installEventFilter(&counter);
@@ -381,11 +426,13 @@ int main(int, char** argv) {
             new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
     });
     const std::uint32_t seedBefore = RandSeed;
+    const Usage usageBefore = Usage::Now();
     QElapsedTimer clock;
     clock.start();
     Form1->Button1->setFocus();
     Form1->Button1Click(Form1->Button1);
     const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    const Usage usage = Usage::Now() - usageBefore;
     const int passes = DrawsBetween(seedBefore, RandSeed) / 3;
     const double rate = passes / elapsed;
 
@@ -395,6 +442,19 @@ int main(int, char** argv) {
                 1000.0 / limit);
     std::printf("animation:            %8.1f passes/s  (%.3f ms a pass, %d passes, %d paints)\n",
                 rate, 1000.0 / rate, passes, counter.paints);
+    const auto perPass = [](double total, long count) {
+        return total / static_cast<double>(std::max(count, 1L));
+    };
+    std::printf("processor time:       %.3f ms a pass (pause and drain only %.3f), "
+                "%.2f minor page faults a pass (%.2f)\n",
+                perPass(usage.cpuMs, passes), perPass(pauseOnly.usage.cpuMs, pauseOnly.passes),
+                perPass(static_cast<double>(usage.minorFaults), passes),
+                perPass(static_cast<double>(pauseOnly.usage.minorFaults), pauseOnly.passes));
+#if NERILO_X11_RENDER
+    std::printf("pictures to the server: %ld through shared memory, %ld in requests\n",
+                XRenderSurface::UploadsSoFar().sharedMemory,
+                XRenderSurface::UploadsSoFar().requests);
+#endif
     if (isDragging) {
         drag.waitForFinished(5000);
         const double dragSeconds =
