@@ -1,9 +1,17 @@
 #pragma once
-// Test support: finding a control among a widget's descendants, and counting paints.
+// Test support: finding a control among a widget's descendants, counting paints, reading a
+// context menu.
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMenu>
 #include <QObject>
 #include <QWidget>
+
+#include <string>
+#include <vector>
 
 namespace nerilo {
 
@@ -31,5 +39,26 @@ protected:
 private:
     int& FCount;
 };
+
+// The entries of the context menu the widget opens for the keyboard, as the menu shows them: a
+// disabled one in brackets, "-" a separator, the shortcut after a tab left out; none without a
+// menu. The menu is freed afterwards.
+inline std::vector<std::string> MenuEntries(QWidget& widget) {
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              widget.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&widget, &request);
+    QMenu* menu = widget.findChild<QMenu*>();
+    std::vector<std::string> entries;
+    if (!menu)
+        return entries;
+    for (const QAction* action : menu->actions()) {
+        const std::string text = action->text().section(u'\t', 0, 0).toStdString();
+        entries.push_back(action->isSeparator() ? "-"
+                          : action->isEnabled() ? text
+                                                : "(" + text + ")");
+    }
+    delete menu;
+    return entries;
+}
 
 } // namespace nerilo

@@ -110,25 +110,6 @@ INSTANTIATE_TEST_SUITE_P(SpinEdit, LockedEditor,
                                          LockRow{"Both", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The entries as the menu shows them: a disabled one in brackets, "-" a separator.
-std::vector<std::string> MenuEntries(TQorSpinEdit& se) {
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                              se.mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(&se, &request);
-    QMenu* menu = se.findChild<QMenu*>();
-    std::vector<std::string> entries;
-    if (!menu)
-        return entries;
-    for (const QAction* action : menu->actions()) {
-        const std::string text = action->text().section(u'\t', 0, 0).toStdString();
-        entries.push_back(action->isSeparator() ? "-"
-                          : action->isEnabled() ? text
-                                                : "(" + text + ")");
-    }
-    delete menu;
-    return entries;
-}
-
 TEST_F(InADialog, LockedEditorsMenuShowsCutPasteAndDeleteDisabled) {
     QGuiApplication::clipboard()->setText("7");
     se->SelectAll();

@@ -5,6 +5,7 @@
 #include "platform/widgets/LabeledEdit.h"
 #include "platform/widgets/EditMenu.h"
 #include "platform/widgets/Panel.h"
+#include "tests/WidgetProbes.h"
 #include "tests/platform/PrintQString.h"
 
 #include <QAction>
@@ -760,22 +761,6 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 namespace {
-
-Events MenuEntries(TLabeledEdit& edit) {
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                              edit.mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(&edit, &request);
-    QMenu* menu = edit.findChild<QMenu*>();
-    Events entries;
-    for (const QAction* action : menu->actions()) {
-        const std::string text = action->text().section(u'\t', 0, 0).toStdString();
-        entries.push_back(action->isSeparator() ? "-"
-                          : action->isEnabled() ? text
-                                                : "(" + text + ")");
-    }
-    delete menu;
-    return entries;
-}
 
 TEST(LabeledEdit, ContextMenuHasTheStandardEntries) {
     QGuiApplication::clipboard()->setText("7");
