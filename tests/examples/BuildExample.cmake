@@ -5,9 +5,12 @@
 # offscreen. With NERILO_PLUGIN_DIR
 # (where the Designer plugin lies under the prefix) and NERILO_FORM, it builds the form loader
 # the same way and loads the form through the installed plugin.
+# It also builds a dialog from the Designer form NERILO_DIALOG_FORM through uic and runs it, under
+# NERILO_VALGRIND too where that is given.
 #   cmake -D NERILO_BUILD_DIR=... -D NERILO_EXAMPLES_DIR=... -D NERILO_GENERATOR=...
-#         -D NERILO_CXX_COMPILER=... -D NERILO_LIBDIR=... [-D NERILO_PLUGIN_DIR=...
-#         -D NERILO_FORM=...] -P BuildExample.cmake
+#         -D NERILO_CXX_COMPILER=... -D NERILO_LIBDIR=... -D NERILO_DIALOG_FORM=...
+#         [-D NERILO_VALGRIND=...] [-D NERILO_PLUGIN_DIR=... -D NERILO_FORM=...]
+#         -P BuildExample.cmake
 
 set(temp "$ENV{TMPDIR}")
 if(NOT temp)
@@ -57,7 +60,7 @@ run_step("Looking at the library's exports" "${python3}"
 
 # A project of its own, copied away from the source tree; neither sets a C++ standard.
 function(build_against_the_install what source build)
-  file(COPY "${source}/" DESTINATION "${scratch}/${build}-source")
+  file(COPY "${source}/" ${ARGN} DESTINATION "${scratch}/${build}-source")
   run_step("Configuring ${what}" ${CMAKE_COMMAND} -S "${scratch}/${build}-source"
            -B "${scratch}/${build}" -G "${NERILO_GENERATOR}"
            -D "CMAKE_CXX_COMPILER=${NERILO_CXX_COMPILER}" -D CMAKE_BUILD_TYPE=Release
@@ -76,6 +79,19 @@ if(NERILO_PLUGIN_DIR)
     message(FATAL_ERROR "The form loader printed \"${loaded}\"")
   endif()
   message(STATUS "The form loader printed \"${loaded}\"")
+endif()
+
+# The dialog of a Designer form through the code uic writes: laid out at two sizes, one signal a
+# change, the wheel only over the focused edit, Escape through a locked editor, a deleteLater.
+build_against_the_install("the dialog" "${CMAKE_CURRENT_LIST_DIR}/dialog" dialog
+                          "${NERILO_DIALOG_FORM}")
+run_step("Running the dialog" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+         "${scratch}/dialog/dialog-form")
+message(STATUS "The dialog printed:\n${step_output}")
+if(NERILO_VALGRIND)
+  run_step("Running the dialog under valgrind" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+           "${NERILO_VALGRIND}" --quiet --error-exitcode=1 --errors-for-leak-kinds=none
+           "${scratch}/dialog/dialog-form")
 endif()
 
 build_against_the_install("the example" "${NERILO_EXAMPLES_DIR}" build)
