@@ -11,6 +11,9 @@ run_packages=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev l
 # The programs' translations are built with Qt's Linguist tools; at run time the window's icon
 # needs Qt's SVG plugins, and Qt's own dialogs and help take Qt's translations.
 run_packages+=(qt6-tools-dev qt6-l10n-tools libqt6svg6 qt6-translations-l10n)
+# Installed only where the release has them: from Debian 13 on Qt's SVG plugins come in a
+# package of their own; Debian 12 has them in libqt6svg6.
+run_packages_where_offered=(qt6-svg-plugins)
 bench_packages=(libbenchmark-dev clang)
 # The soak drives the program from Debian's own python3, which the AT-SPI bindings serve.
 soak_packages=(xvfb xauth xdotool openbox x11-utils xclip python3 python3-pyatspi at-spi2-core
@@ -31,7 +34,7 @@ test_packages+=(man-db groff-base)
 test_packages+=(lintian)
 
 packages=("${run_packages[@]}")
-where_offered=()
+where_offered=("${run_packages_where_offered[@]}")
 case "${1:-test}" in
     test) packages+=("${test_packages[@]}")
           where_offered+=("${test_packages_where_offered[@]}") ;;

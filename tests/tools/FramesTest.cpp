@@ -350,7 +350,11 @@ TEST_F(Frames, SpeaksGermanInAGermanLocale) {
     const TRun broken =
         Run({"--texture", Path("text.bmp"), "--passes", "1", "--out", Path("x.png")}, german);
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_EQ(broken.err, "nerilo-frames: Bitmap image is not valid.\n");
+    // Where the German locale is not generated, Qt 6.8 first warns that it fell back to C.UTF-8;
+    // the tool's own message is the last line either way.
+    const std::string& err = broken.err;
+    const std::size_t lastLine = err.size() < 2 ? 0 : err.find_last_of('\n', err.size() - 2) + 1;
+    EXPECT_EQ(err.substr(lastLine), "nerilo-frames: Bitmap image is not valid.\n") << err;
 }
 
 TEST_F(Frames, BadArgumentsExitTwoWithTheUsage) {
