@@ -95,6 +95,17 @@ void PrintTo(const AnswerCase& row, std::ostream* out) {
 
 class AnswersWithoutDisplay : public testing::TestWithParam<AnswerCase> {};
 
+// Standard error less the notice Qt 6.8 prints first where the locale asked for is not
+// generated on the machine ("Detected locale "C" ... has switched to "C.UTF-8" instead. ...
+// for more information."), which says nothing of the program.
+QByteArray WithoutLocaleNotice(const QByteArray& err) {
+    if (!err.startsWith("Detected locale "))
+        return err;
+    const QByteArray last = "for more information.\n";
+    const qsizetype end = err.indexOf(last);
+    return end < 0 ? err : err.mid(end + last.size());
+}
+
 } // namespace
 
 TEST_P(AnswersWithoutDisplay, PrintsAndExitsZero) {
@@ -108,7 +119,7 @@ TEST_P(AnswersWithoutDisplay, PrintsAndExitsZero) {
     const TExit run = RunToEnd(QString::fromLatin1(row.program), row.arguments, environment);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(row.answer)) << run.out.toStdString();
-    EXPECT_EQ(run.err, QByteArray());
+    EXPECT_EQ(WithoutLocaleNotice(run.err), QByteArray()) << run.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
