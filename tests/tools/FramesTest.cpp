@@ -596,8 +596,8 @@ TEST_F(Frames, ReadsTheTextureFromAPipe) {
 
 // Endless input costs no more memory than the largest picture the loader accepts: a stream
 // that is no bitmap is refused after its first bytes, and a bitmap's header bounds the read.
-// The worst cases of that bound are the ones the README gives: the file's bytes, the picture
-// and, for one row of 16,777,216 pixels, the decoder's own copy of that row, 64 MB each.
+// The worst cases of that bound are the ones docs/internals.md gives: the file's bytes, the
+// picture and, for one row of 16,777,216 pixels, the decoder's own copy of that row, 64 MB each.
 TEST_F(Frames, EndlessTextureStreamsCostBoundedMemory) {
     TSpawn plain;
     plain.arguments = {"--texture", "texture.bmp", "--passes", "1", "--out", "plain.png"};
