@@ -51,29 +51,6 @@ QProcessEnvironment WithoutDisplay() {
     return environment;
 }
 
-// A program of a desktop, started in the background with variables added to the desktop's.
-class Started {
-public:
-    Started(const Desktop& desktop, const QString& program, const QStringList& arguments,
-            const QProcessEnvironment& extra = {}) {
-        QProcessEnvironment environment = desktop.Environment();
-        environment.insert(extra);
-        FProcess.setProcessEnvironment(environment);
-        FProcess.setWorkingDirectory(FDirectory.path());
-        FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-        FProcess.start(program, arguments);
-        FProcess.waitForStarted();
-    }
-    ~Started() {
-        FProcess.kill();
-        FProcess.waitForFinished();
-    }
-
-private:
-    QTemporaryDir FDirectory;
-    QProcess FProcess;
-};
-
 QProcessEnvironment German() {
     QProcessEnvironment german;
     german.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
@@ -159,7 +136,7 @@ protected:
 
     // The main window's right-hand part, Button1 and the density box, once it stays still.
     QImage Controls(const QStringList& arguments) const {
-        const Started program(*desktop, QStringLiteral(NERILO_PROGRAM), arguments);
+        const Program program(*desktop, QStringLiteral(NERILO_PROGRAM), arguments);
         const QString window = desktop->WaitForWindow(QStringLiteral("^Nerilo$"), WindowTimeoutMs);
         if (window.isEmpty())
             return {};
@@ -236,7 +213,7 @@ QImage LargestIcon(const QByteArray& listing) {
 // The window shows the program's own icon, the drop over water, not a stand-in of the window
 // manager's.
 TEST_F(OnTheDesktop, WindowCarriesTheProgramsIcon) {
-    const Started program(*desktop, QStringLiteral(NERILO_PROGRAM), {});
+    const Program program(*desktop, QStringLiteral(NERILO_PROGRAM), {});
     const QString window = desktop->WaitForWindow(QStringLiteral("^Nerilo$"), WindowTimeoutMs);
     ASSERT_FALSE(window.isEmpty()) << "no window named Nerilo";
     const CommandResult listing =
@@ -264,7 +241,7 @@ TEST_F(OnTheDesktop, WindowCarriesTheProgramsIcon) {
 
 // The gallery's caption comes from the project's catalogue, chosen by the user's language.
 TEST_F(OnTheDesktop, GalleryTakesTheUsersLanguage) {
-    const Started gallery(*desktop, QStringLiteral(NERILO_GALLERY), {}, German());
+    const Program gallery(*desktop, QStringLiteral(NERILO_GALLERY), {}, German());
     EXPECT_FALSE(
         desktop->WaitForWindow(QStringLiteral("^Nerilo: Galerie des Zahlenfelds$"), WindowTimeoutMs)
             .isEmpty());

@@ -191,8 +191,9 @@ Program::Program(const Desktop& desktop, bool withTexture, const QProcessEnviron
     Start(desktop, QStringLiteral(NERILO_PROGRAM), {}, extra);
 }
 
-Program::Program(const Desktop& desktop, const QString& executable, const QStringList& arguments) {
-    Start(desktop, executable, arguments);
+Program::Program(const Desktop& desktop, const QString& executable, const QStringList& arguments,
+                 const QProcessEnvironment& extra) {
+    Start(desktop, executable, arguments, extra);
 }
 
 void Program::Start(const Desktop& desktop, const QString& executable, const QStringList& arguments,

@@ -83,7 +83,8 @@ public:
     // the desktop's environment.
     Program(const Desktop& desktop, bool withTexture, const QProcessEnvironment& extra = {});
     // Any other program of the tests, started the same way.
-    Program(const Desktop& desktop, const QString& executable, const QStringList& arguments);
+    Program(const Desktop& desktop, const QString& executable, const QStringList& arguments,
+            const QProcessEnvironment& extra = {});
     ~Program();
 
     QProcess& Process() { return FProcess; }
