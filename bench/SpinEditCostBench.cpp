@@ -218,6 +218,8 @@ private:
 // Counts the paint events of every widget while it lives, by class.
 class TPaintLog : public QObject {
 public:
+    static constexpr const char* SyncMark = "|";
+
     TPaintLog() { qApp->installEventFilter(this); }
     ~TPaintLog() override { qApp->removeEventFilter(this); }
 
@@ -230,6 +232,12 @@ protected:
             ++FCount;
             FPainted.push_back(ClassName(*watched));
         }
+        // Each of the window's syncs of its backing store, which paints and flushes.
+        const bool isWindowSync = event->type() == QEvent::UpdateRequest &&
+                                  watched->isWidgetType() &&
+                                  static_cast<QWidget*>(watched)->isWindow();
+        if (isWindowSync)
+            FPainted.push_back(SyncMark);
         return false;
     }
 
@@ -333,8 +341,7 @@ TInteractionSample ValueChange(TKind kind, std::vector<std::string>* painted) {
     QWidget* control = MakeControl(kind, bench.Window(), 0);
     Settle();
     TInteractionSample sample = TimeAndCount(
-        ValueChanges, [&](int i) { SetControlValue(kind, *control, i % 2 == 0 ? 1 : 2); },
-        painted);
+        ValueChanges, [&](int i) { SetControlValue(kind, *control, i % 2 == 0 ? 1 : 2); }, painted);
     delete control;
     return sample;
 }
@@ -409,12 +416,20 @@ void PrintRow(const TFigure& figure) {
 
 void PrintPaints(const char* what, TKind kind, const std::vector<std::string>& painted) {
     std::map<std::string, int> byClass;
-    for (const std::string& name : painted)
-        ++byClass[name];
+    std::string sequence;
+    for (const std::string& name : painted) {
+        if (name != TPaintLog::SyncMark)
+            ++byClass[name];
+        sequence += (sequence.empty() ? "" : " ") + name;
+    }
     std::printf("  %s, %s:", what, KindName(kind));
-    for (const auto& [name, count] : byClass)
-        std::printf(" %s %d,", name.c_str(), count);
-    std::printf("\n");
+    const char* separator = " ";
+    for (const auto& [name, count] : byClass) {
+        std::printf("%s%s %d", separator, name.c_str(), count);
+        separator = ", ";
+    }
+    std::printf("\n    in order, \"%s\" where the window syncs: %s\n", TPaintLog::SyncMark,
+                sequence.c_str());
 }
 
 } // namespace
@@ -484,9 +499,9 @@ int main(int argc, char** argv) {
                 "ratio");
     std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(16, '-').c_str(),
                 std::string(16, '-').c_str(), std::string(8, '-').c_str());
-    for (const TFigure* figure : {&createWall, &createCpu, &heap, &widgets, &change, &changePaints,
-                                  &changePaintsAll, &step, &stepPaints, &stepPaintsAll, &moveOne,
-                                  &moveMany})
+    for (const TFigure* figure :
+         {&createWall, &createCpu, &heap, &widgets, &change, &changePaints, &changePaintsAll, &step,
+          &stepPaints, &stepPaintsAll, &moveOne, &moveMany})
         PrintRow(*figure);
     if (paintLog) {
         std::printf("\npaint events by class\n");
