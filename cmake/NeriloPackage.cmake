@@ -18,17 +18,29 @@ target_link_libraries(nerilo_platform_package INTERFACE nerilo_controls_shared)
 set_target_properties(nerilo_controls_shared PROPERTIES EXPORT_NAME Controls)
 set_target_properties(nerilo_platform_package PROPERTIES EXPORT_NAME Platform)
 
-# The headers keep the paths they include each other by ("controls/QorSpinEdit.h").
+# The headers keep the paths they include each other by ("controls/QorSpinEdit.h"). Only the
+# control's face is installed: its header and the few the class and its signatures stand on.
+# The rest of the layer, the gauge, the popup and the private parts stay inside the library, so
+# they can change without a rebuild of the programs that use it. The install test holds the same
+# list: a header joins it on purpose, in both places.
+set(NERILO_PUBLIC_HEADERS
+    controls/QorSpinEdit.h
+    platform/graphics/Color.h
+    platform/runtime/Exception.h
+    platform/widgets/Component.h
+    platform/widgets/Control.h
+    platform/widgets/LabeledEdit.h
+    platform/widgets/Orientation.h)
 install(TARGETS nerilo_controls_shared nerilo_platform_package
         EXPORT NeriloTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Library
                 NAMELINK_COMPONENT Development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nerilo)
-foreach(folder platform/runtime platform/graphics platform/widgets controls)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/
+foreach(header IN LISTS NERILO_PUBLIC_HEADERS)
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${header}
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nerilo/${folder}
-          COMPONENT Development
-          FILES_MATCHING PATTERN "*.h")
+          COMPONENT Development)
 endforeach()
 
 install(EXPORT NeriloTargets NAMESPACE Nerilo:: DESTINATION ${NERILO_PACKAGE_DIR}

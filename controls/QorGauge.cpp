@@ -53,6 +53,11 @@ void TQorGauge::SetEndColor(TColor color) {
     Invalidate();
 }
 
+void TQorGauge::SetAroundCenter(double center) {
+    FAroundCenter = center;
+    Repaint();
+}
+
 void TQorGauge::Paint() {
     TBitmap target;
     target.SetWidth(Width());

@@ -33,9 +33,16 @@ public:
     // EInvalidCast and no gauge is made.
     explicit TQorGauge(TComponent* owner);
 
-    // Invalidate the gauge when the colour differs.
+    // The spin edit's four gauge properties live here. A new colour invalidates the gauge when
+    // it differs; a new centre repaints it at once.
+    TColor BeginColor() const { return FBeginColor; }
     void SetBeginColor(TColor color);
+    TColor EndColor() const { return FEndColor; }
     void SetEndColor(TColor color);
+    double IncrementGauge() const { return FIncrementGauge; }
+    void SetIncrementGauge(double increment) { FIncrementGauge = increment; }
+    double AroundCenter() const { return FAroundCenter; }
+    void SetAroundCenter(double center);
 
     // The arithmetic of painting and dragging, each rule on its own. Rounding is to the
     // nearest integer, halves to the even neighbour.
@@ -85,9 +92,6 @@ protected:
     void PaintBar(TBitmap& bitmap, const TRect& rect);
 
 private:
-    // The spin edit's four gauge properties read and write these fields.
-    friend class TQorSpinEdit;
-
     TRange Range() const;
     // The background of the spin edit's box.
     TColor EditColor() const;

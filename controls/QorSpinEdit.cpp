@@ -1,5 +1,7 @@
 #include "controls/QorSpinEdit.h"
 
+#include "controls/QorSpinEditPrivate.h"
+
 #include "controls/PopupForm.h"
 #include "controls/QorAccessible.h"
 #include "controls/QorGauge.h"
@@ -75,69 +77,75 @@ bool IsWindowKey(int key) {
 } // namespace
 
 TQorSpinEdit::TQorSpinEdit(TComponent* owner)
-    : TLabeledEdit(owner) {
+    : TLabeledEdit(owner)
+    , d(std::make_unique<TQorSpinEditPrivate>(*this)) {
     InstallQorAccessibility();
-    FButtonPanel = new TPanel(this);
-    FButtonPanel->SetParent(this);
-    FButtonPanel->SetBevelOuter(bvNone);
-    FButtonPanel->SetColor(clBtnFace);
+    d->FButtonPanel = new TPanel(this);
+    d->FButtonPanel->SetParent(this);
+    d->FButtonPanel->SetBevelOuter(bvNone);
+    d->FButtonPanel->SetColor(clBtnFace);
+    d->FButtonPanel->setObjectName(QStringLiteral("buttonPanel"));
 
-    FGauge = new TQorGauge(this);
-    FGauge->SetParent(this);
+    d->FGauge = new TQorGauge(this);
+    d->FGauge->SetParent(this);
+    d->FGauge->setObjectName(QStringLiteral("gauge"));
 
-    FUpDown = new TUpDown(FButtonPanel);
-    FUpDown->SetParent(FButtonPanel);
-    FUpDown->SetBounds(2, 1, 15, 17);
-    FUpDown->SetVisible(true);
-    FUpDown->SetOnClick(
-        [this](TComponent* sender, TUDBtnType button) { UpDownClick(sender, button); });
-    FUpDown->SetWrap(true);
-    FUpDown->SetMin(0);
-    FUpDown->SetMax(UpDownMax);
-    FUpDown->SetPosition(1);
-    FUpDown->SetIncrement(1);
+    d->FUpDown = new TUpDown(d->FButtonPanel);
+    d->FUpDown->SetParent(d->FButtonPanel);
+    d->FUpDown->setObjectName(QStringLiteral("upDown"));
+    d->FUpDown->SetBounds(2, 1, 15, 17);
+    d->FUpDown->SetVisible(true);
+    d->FUpDown->SetOnClick(
+        [this](TComponent* sender, TUDBtnType button) { d->UpDownClick(sender, button); });
+    d->FUpDown->SetWrap(true);
+    d->FUpDown->SetMin(0);
+    d->FUpDown->SetMax(UpDownMax);
+    d->FUpDown->SetPosition(1);
+    d->FUpDown->SetIncrement(1);
 
-    FDropButton = new TSpeedButton(FButtonPanel);
-    FDropButton->SetParent(FButtonPanel);
-    FDropButton->SetBounds(DropButtonLeft, 1, 13, 17);
-    FDropButton->SetVisible(true);
-    FDropButton->SetNumGlyphs(1);
-    FDropButton->Invalidate();
-    FDropButton->SetOnMouseDown(
+    d->FDropButton = new TSpeedButton(d->FButtonPanel);
+    d->FDropButton->SetParent(d->FButtonPanel);
+    d->FDropButton->setObjectName(QStringLiteral("dropButton"));
+    d->FDropButton->SetBounds(DropButtonLeft, 1, 13, 17);
+    d->FDropButton->SetVisible(true);
+    d->FDropButton->SetNumGlyphs(1);
+    d->FDropButton->Invalidate();
+    d->FDropButton->SetOnMouseDown(
         [this](TComponent* sender, Qt::MouseButton button, TShiftState shift, int x, int y) {
-            DropButtonMouseDown(sender, button, shift, x, y);
+            d->DropButtonMouseDown(sender, button, shift, x, y);
         });
-    FDropButton->SetOnMouseUp([this](TComponent* sender, Qt::MouseButton button, TShiftState shift,
-                                     int x,
-                                     int y) { DropButtonMouseUp(sender, button, shift, x, y); });
-    FDropButton->SetOnMouseMove([this](TComponent* sender, TShiftState shift, int x, int y) {
-        DropButtonMouseMove(sender, shift, x, y);
+    d->FDropButton->SetOnMouseUp(
+        [this](TComponent* sender, Qt::MouseButton button, TShiftState shift, int x, int y) {
+            d->DropButtonMouseUp(sender, button, shift, x, y);
+        });
+    d->FDropButton->SetOnMouseMove([this](TComponent* sender, TShiftState shift, int x, int y) {
+        d->DropButtonMouseMove(sender, shift, x, y);
     });
 
-    FPopupForm = new TPopupForm(this);
-    FPopupForm->SetOnShow([this](TComponent* sender) { PopupFormShow(sender); });
-    FPopupForm->SetOnEnd([this](TPopupEnd reason) { PopupEnd(reason); });
-    FPopupForm->SetPosition(poDesigned);
-    auto* popupPanel = new TPanel(FPopupForm);
-    popupPanel->SetParent(FPopupForm);
+    d->FPopupForm = new TPopupForm(this);
+    d->FPopupForm->SetOnShow([this](TComponent* sender) { d->PopupFormShow(sender); });
+    d->FPopupForm->SetOnEnd([this](TPopupEnd reason) { d->PopupEnd(reason); });
+    d->FPopupForm->SetPosition(poDesigned);
+    auto* popupPanel = new TPanel(d->FPopupForm);
+    popupPanel->SetParent(d->FPopupForm);
     popupPanel->SetBorderWidth(PopupBorderWidth);
     popupPanel->SetAlign(alClient);
-    FTrackBar = new TTrackBar(popupPanel);
-    FTrackBar->SetParent(popupPanel);
-    FTrackBar->SetMax(TrackBarPositions);
-    FTrackBar->SetMin(0);
-    FTrackBar->SetFrequency(TrackBarFrequency);
-    FTrackBar->SetTabStop(false);
-    FPopupThickness = FTrackBar->Height() - 2 * PopupInset;
-    FTrackBar->SetAlign(alClient);
-    FTrackBar->SetThumbLength(TrackBarThumbLength);
-    FTrackBar->SetTickMarks(tmTopLeft);
+    d->FTrackBar = new TTrackBar(popupPanel);
+    d->FTrackBar->SetParent(popupPanel);
+    d->FTrackBar->SetMax(TrackBarPositions);
+    d->FTrackBar->SetMin(0);
+    d->FTrackBar->SetFrequency(TrackBarFrequency);
+    d->FTrackBar->SetTabStop(false);
+    d->FPopupThickness = d->FTrackBar->Height() - 2 * PopupInset;
+    d->FTrackBar->SetAlign(alClient);
+    d->FTrackBar->SetThumbLength(TrackBarThumbLength);
+    d->FTrackBar->SetTickMarks(tmTopLeft);
     // The maximum at the top of a vertical popup, and the groove filled from the minimum.
-    FTrackBar->SetReversed(true);
+    d->FTrackBar->SetReversed(true);
     // The popup never takes the focus, nor does its track bar draw a focus look.
-    FTrackBar->setFocusPolicy(Qt::NoFocus);
-    FPopupForm->SetFormStyle(fsStayOnTop);
-    UpdateTrackBarOrientation();
+    d->FTrackBar->setFocusPolicy(Qt::NoFocus);
+    d->FPopupForm->SetFormStyle(fsStayOnTop);
+    d->UpdateTrackBarOrientation();
 
     setCursor(Qt::ArrowCursor);
     SetValue(0);
@@ -155,71 +163,127 @@ TQorSpinEdit::~TQorSpinEdit() {
     const auto release = [](auto*& child) {
         delete std::exchange(child, nullptr);
     };
-    release(FTrackBar);
-    release(FPopupForm);
-    release(FDropButton);
-    release(FUpDown);
-    release(FGauge);
-    release(FButtonPanel);
+    release(d->FTrackBar);
+    release(d->FPopupForm);
+    release(d->FDropButton);
+    release(d->FUpDown);
+    release(d->FGauge);
+    release(d->FButtonPanel);
+}
+
+bool TQorSpinEdit::EditorEnabled() const {
+    return d->FEditorEnabled;
+}
+
+const QString& TQorSpinEdit::ValueUnit() const {
+    return d->FValueUnit;
+}
+
+double TQorSpinEdit::Increment() const {
+    return d->FIncrement;
+}
+
+double TQorSpinEdit::MaxValue() const {
+    return d->FMaxValue;
+}
+
+double TQorSpinEdit::MinValue() const {
+    return d->FMinValue;
+}
+
+double TQorSpinEdit::GaugeMaxValue() const {
+    return d->FGaugeMaxValue;
+}
+
+double TQorSpinEdit::GaugeMinValue() const {
+    return d->FGaugeMinValue;
+}
+
+int TQorSpinEdit::TrackBarWidth() const {
+    return d->FTrackBarWidth;
+}
+
+TTrackBarOrientation TQorSpinEdit::TrackBarOrientation() const {
+    return d->FTrackBarOrientation;
+}
+
+int TQorSpinEdit::Precision() const {
+    return d->FPrecision;
+}
+
+bool TQorSpinEdit::TrackBarEnabled() const {
+    return d->FTrackBarEnabled;
+}
+
+int TQorSpinEdit::GaugeHeight() const {
+    return d->FGaugeHeight;
+}
+
+TUDOrientation TQorSpinEdit::UpDownOrientation() const {
+    return d->FUpDownOrientation;
+}
+
+void TQorSpinEdit::SetEditorEnabled(bool enabled) {
+    d->FEditorEnabled = enabled;
 }
 
 void TQorSpinEdit::SetValueUnit(const QString& unit) {
-    FValueUnit = unit;
+    d->FValueUnit = unit;
     SetValue(GetValue());
     updateGeometry();
 }
 
 void TQorSpinEdit::SetIncrement(double increment) {
-    FIncrement = increment;
+    d->FIncrement = increment;
 }
 
 void TQorSpinEdit::SetMaxValue(double value) {
-    if (value == FMaxValue)
+    if (value == d->FMaxValue)
         return;
-    FMaxValue = value;
+    d->FMaxValue = value;
     const double current = GetValue();
-    SetValue(current >= FMaxValue ? FMaxValue : current);
+    SetValue(current >= d->FMaxValue ? d->FMaxValue : current);
     RepaintGauge();
 }
 
 void TQorSpinEdit::SetMinValue(double value) {
-    if (value == FMinValue)
+    if (value == d->FMinValue)
         return;
-    FMinValue = value;
+    d->FMinValue = value;
     const double current = GetValue();
-    SetValue(current <= FMinValue ? FMinValue : current);
+    SetValue(current <= d->FMinValue ? d->FMinValue : current);
     RepaintGauge();
 }
 
 void TQorSpinEdit::SetGaugeMaxValue(double value) {
-    if (value == FGaugeMaxValue)
+    if (value == d->FGaugeMaxValue)
         return;
-    FGaugeMaxValue = value;
+    d->FGaugeMaxValue = value;
     RepaintGauge();
 }
 
 void TQorSpinEdit::SetGaugeMinValue(double value) {
-    if (value == FGaugeMinValue)
+    if (value == d->FGaugeMinValue)
         return;
-    FGaugeMinValue = value;
+    d->FGaugeMinValue = value;
     RepaintGauge();
 }
 
 void TQorSpinEdit::SetValue(double value) {
-    ReportValueChange([this, value] { WriteValue(value); });
+    d->ReportValueChange([this, value] { d->WriteValue(value); });
 }
 
-void TQorSpinEdit::WriteValue(double value) {
-    const double old = GetValue();
-    SetText(FormatValue(ClampValue(value)));
+void TQorSpinEditPrivate::WriteValue(double value) {
+    const double old = FEdit.GetValue();
+    FEdit.SetText(FEdit.FormatValue(FEdit.ClampValue(value)));
     // Exact on purpose: a request beyond a bound is a change even when the text stays.
     const bool requestDiffers = value != old;
     if (!requestDiffers)
         return;
-    RepaintGauge();
+    FEdit.RepaintGauge();
     if (FPopupForm && FPopupForm->Visible())
         ShowPopup();
-    NotifyChange();
+    FEdit.NotifyChange();
 }
 
 void TQorSpinEdit::SetPosition(int position) {
@@ -227,102 +291,103 @@ void TQorSpinEdit::SetPosition(int position) {
 }
 
 void TQorSpinEdit::SetTrackBarWidth(int width) {
-    FTrackBarWidth = std::clamp(width, MinTrackBarWidth, MaxTrackBarWidth);
+    d->FTrackBarWidth = std::clamp(width, MinTrackBarWidth, MaxTrackBarWidth);
 }
 
 void TQorSpinEdit::SetTrackBarOrientation(TTrackBarOrientation orientation) {
-    if (orientation == FTrackBarOrientation)
+    if (orientation == d->FTrackBarOrientation)
         return;
-    FTrackBarOrientation = orientation;
-    UpdateTrackBarOrientation();
+    d->FTrackBarOrientation = orientation;
+    d->UpdateTrackBarOrientation();
 }
 
 void TQorSpinEdit::SetPrecision(int precision) {
     const int held = std::clamp(precision, MinPrecision, MaxPrecision);
-    if (held == FPrecision)
+    if (held == d->FPrecision)
         return;
-    FPrecision = held;
+    d->FPrecision = held;
     SetValue(GetValue());
 }
 
 void TQorSpinEdit::SetTrackBarEnabled(bool enabled) {
-    if (enabled == FTrackBarEnabled)
+    if (enabled == d->FTrackBarEnabled)
         return;
-    FTrackBarEnabled = enabled;
+    d->FTrackBarEnabled = enabled;
     // The layout counts the drop button's width only while it is shown.
-    FDropButton->SetVisible(enabled);
+    d->FDropButton->SetVisible(enabled);
     SetBounds(Left(), Top(), Width(), Height());
     updateGeometry();
-    FDropButton->Repaint();
+    d->FDropButton->Repaint();
     Invalidate();
 }
 
 void TQorSpinEdit::SetGaugeHeight(int height) {
-    if (height == FGaugeHeight)
+    if (height == d->FGaugeHeight)
         return;
-    FGaugeHeight = height;
+    d->FGaugeHeight = height;
     SetBounds(Left(), Top(), Width(), Height());
-    HoldMinimumHeight();
+    d->HoldMinimumHeight();
     updateGeometry();
 }
 
 void TQorSpinEdit::SetUpDownOrientation(TUDOrientation orientation) {
-    if (orientation == FUpDownOrientation)
+    if (orientation == d->FUpDownOrientation)
         return;
-    FUpDownOrientation = orientation;
-    FUpDown->SetOrientation(orientation);
-    UpdateTrackBarOrientation();
+    d->FUpDownOrientation = orientation;
+    d->FUpDown->SetOrientation(orientation);
+    d->UpdateTrackBarOrientation();
     updateGeometry();
 }
 
 void TQorSpinEdit::SetBounds(int left, int top, int width, int height) {
     const QSize before = size();
-    if (FButtonPanel) {
-        FLaidOutSize = QSize(width, height);
+    if (d->FButtonPanel) {
+        d->FLaidOutSize = QSize(width, height);
         // As the call found it: a width set below shows in the panel at the next call.
-        const int upDownWidth = FUpDown->Width();
+        const int upDownWidth = d->FUpDown->Width();
         // A horizontal up-down reaches past the drop button's place: the button moves right of
         // it and the panel grows to keep the same margin beyond it, so both arrows show whole.
         const bool isBesideHorizontal = upDownWidth > UpDownVerticalWidth;
-        const int dropLeft = isBesideHorizontal ? FUpDown->Left() + upDownWidth : DropButtonLeft;
+        const int dropLeft = isBesideHorizontal ? d->FUpDown->Left() + upDownWidth : DropButtonLeft;
         int dropWidth = 0;
-        if (FDropButton->Visible())
-            dropWidth = isBesideHorizontal ? dropLeft + FDropButton->Width() + 1 - upDownWidth
-                                           : FDropButton->Width();
-        FDropButton->SetLeft(dropLeft);
-        const int panelHeight = height - FGaugeHeight - 2 * Frame;
-        FButtonPanel->SetBounds(width - upDownWidth - dropWidth - 7, 0, upDownWidth + dropWidth + 3,
-                                panelHeight);
-        FUpDown->SetHeight(panelHeight - 2);
-        FUpDown->SetWidth(FUpDown->Orientation() == udVertical ? UpDownVerticalWidth
-                                                               : UpDownHorizontalWidth);
-        FDropButton->SetHeight(panelHeight - 2);
+        if (d->FDropButton->Visible())
+            dropWidth = isBesideHorizontal ? dropLeft + d->FDropButton->Width() + 1 - upDownWidth
+                                           : d->FDropButton->Width();
+        d->FDropButton->SetLeft(dropLeft);
+        const int panelHeight = height - d->FGaugeHeight - 2 * Frame;
+        d->FButtonPanel->SetBounds(width - upDownWidth - dropWidth - 7, 0,
+                                   upDownWidth + dropWidth + 3, panelHeight);
+        d->FUpDown->SetHeight(panelHeight - 2);
+        d->FUpDown->SetWidth(d->FUpDown->Orientation() == udVertical ? UpDownVerticalWidth
+                                                                     : UpDownHorizontalWidth);
+        d->FDropButton->SetHeight(panelHeight - 2);
     }
-    if (FGauge)
-        FGauge->SetBounds(0, height - FGaugeHeight - 5, width - 2 * Frame, FGaugeHeight + 2);
+    if (d->FGauge)
+        d->FGauge->SetBounds(0, height - d->FGaugeHeight - 5, width - 2 * Frame,
+                             d->FGaugeHeight + 2);
     TLabeledEdit::SetBounds(left, top, width, height);
     // Qt sends a hidden widget its resize only when it shows, and none when it held the height
     // to the minimum and the size stayed; the size change is handled here then.
     const bool isResizeHeldBack = parentWidget() && !isVisible() && size() != before;
-    if (isResizeHeldBack || size() != FLaidOutSize)
-        WMSize();
+    if (isResizeHeldBack || size() != d->FLaidOutSize)
+        d->WMSize();
 }
 
 int TQorSpinEdit::GetMinHeight() const {
     const int systemText = SystemTextHeight();
     const int text = TextHeight(font());
-    return 4 * BorderHeight() + text + std::min(systemText, text) / 4 + FGaugeHeight + 3;
+    return 4 * BorderHeight() + text + std::min(systemText, text) / 4 + d->FGaugeHeight + 3;
 }
 
 double TQorSpinEdit::GetValue() {
-    const TValueRead read = ReadValueText(Text(), FValueUnit, FMinValue, FMaxValue);
+    const TValueRead read = ReadValueText(Text(), d->FValueUnit, d->FMinValue, d->FMaxValue);
     if (read.RewritesText)
         SetText(FormatValue(read.Value));
     return read.Value;
 }
 
 double TQorSpinEdit::ShownValue() const {
-    return ReadValueText(Text(), FValueUnit, FMinValue, FMaxValue).Value;
+    return ReadValueText(Text(), d->FValueUnit, d->FMinValue, d->FMaxValue).Value;
 }
 
 int TQorSpinEdit::GetPosition() {
@@ -330,49 +395,50 @@ int TQorSpinEdit::GetPosition() {
 }
 
 QString TQorSpinEdit::FormatValue(double value) const {
-    return FormatValueText(value, FPrecision, FValueUnit);
+    return FormatValueText(value, d->FPrecision, d->FValueUnit);
 }
 
 QString TQorSpinEdit::StripValueUnit(const QString& text) const {
-    return StripValueUnitText(text, FValueUnit);
+    return StripValueUnitText(text, d->FValueUnit);
 }
 
 double TQorSpinEdit::TextToValue(const QString& text) {
-    const TValueRead read = HoldReadToRange(ParseValueText(text, FValueUnit), FMinValue, FMaxValue);
+    const TValueRead read =
+        HoldReadToRange(ParseValueText(text, d->FValueUnit), d->FMinValue, d->FMaxValue);
     if (read.RewritesText)
         SetText(FormatValue(read.Value));
     return read.Value;
 }
 
 double TQorSpinEdit::ClampValue(double value) const {
-    return ClampValueToRange(value, FMinValue, FMaxValue);
+    return ClampValueToRange(value, d->FMinValue, d->FMaxValue);
 }
 
 void TQorSpinEdit::Change() {
-    ReportValueChange([this] { ApplyTextChange(); });
+    d->ReportValueChange([this] { d->ApplyTextChange(); });
 }
 
-void TQorSpinEdit::ApplyTextChange() {
+void TQorSpinEditPrivate::ApplyTextChange() {
     // The re-format below writes the text and so re-enters Change. Re-formatting once more in
     // there would only write the same text again, except with MinValue above MaxValue: then
     // each read rewrites the text to the other bound, and the nesting would never end.
     // A number typed without the unit (a box cleared and typed anew) waits for the end of the
     // edit: the unit and the decimals written at the first key would stand in the way of the
     // next one.
-    const bool carriesUnit = !FValueUnit.isEmpty() && Text().indexOf(FValueUnit) >= 2;
+    const bool carriesUnit = !FValueUnit.isEmpty() && FEdit.Text().indexOf(FValueUnit) >= 2;
     if (carriesUnit && !FReformatting && IsUnitFormatDue()) {
-        const int caret = SelStart();
+        const int caret = FEdit.SelStart();
         const QScopedValueRollback reformatting(FReformatting, true);
-        SetValue(GetValue());
-        SetSelStart(caret);
+        FEdit.SetValue(FEdit.GetValue());
+        FEdit.SetSelStart(caret);
     }
-    RepaintGauge();
-    NotifyChange();
+    FEdit.RepaintGauge();
+    FEdit.NotifyChange();
 }
 
-void TQorSpinEdit::ReportValueChange(const std::function<void()>& operation) {
+void TQorSpinEditPrivate::ReportValueChange(const std::function<void()>& operation) {
     // A handler that the operation runs (OnChange) may free the edit.
-    const QPointer<TQorSpinEdit> self(this);
+    const QPointer<TQorSpinEdit> self(&FEdit);
     {
         ++FValueOperations;
         const auto ended = qScopeGuard([&] {
@@ -384,31 +450,31 @@ void TQorSpinEdit::ReportValueChange(const std::function<void()>& operation) {
     const bool isOutermost = self && FValueOperations == 0;
     if (!isOutermost)
         return;
-    const double value = ShownValue();
+    const double value = FEdit.ShownValue();
     if (value == FReportedValue)
         return;
     // Kept while loading too, so that the loaded value is no change afterwards.
     FReportedValue = value;
-    if (!Loading())
-        Q_EMIT valueChanged(value);
+    if (!FEdit.Loading())
+        Q_EMIT FEdit.valueChanged(value);
 }
 
-bool TQorSpinEdit::IsUnitFormatDue() const {
-    const QString number = StripValueUnit(Text());
+bool TQorSpinEditPrivate::IsUnitFormatDue() const {
+    const QString number = FEdit.StripValueUnit(FEdit.Text());
     return !FValueUnit.isEmpty() && !number.isEmpty() && IsAsciiDigit(number.back());
 }
 
-void TQorSpinEdit::CommitText() {
+void TQorSpinEditPrivate::CommitText() {
     // GetValue already holds the text inside the range unless MinValue > MaxValue.
-    const double held = ClampValue(GetValue());
-    if (GetValue() != held)
-        SetValue(ClampValue(GetValue()));
+    const double held = FEdit.ClampValue(FEdit.GetValue());
+    if (FEdit.GetValue() != held)
+        FEdit.SetValue(FEdit.ClampValue(FEdit.GetValue()));
     else if (IsUnitFormatDue())
-        SetValue(held);
+        FEdit.SetValue(held);
 }
 
 void TQorSpinEdit::CMExit() {
-    CommitText();
+    d->CommitText();
     TLabeledEdit::CMExit();
 }
 
@@ -421,24 +487,24 @@ void TQorSpinEdit::CMEnter() {
 void TQorSpinEdit::KeyDown(int& key, TShiftState shift) {
     const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (isEnter)
-        CommitText();
+        d->CommitText();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        if (const TUDClickEvent& click = FUpDown->OnClick())
+        if (const TUDClickEvent& click = d->FUpDown->OnClick())
             click(this, key == Qt::Key_Up ? btNext : btPrev);
         key = 0;
     }
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        Step(key == Qt::Key_PageUp ? btNext : btPrev, PageIncrements);
+        d->Step(key == Qt::Key_PageUp ? btNext : btPrev, PageIncrements);
         key = 0;
     }
-    if (!FEditorEnabled && !IsWindowKey(key))
+    if (!d->FEditorEnabled && !IsWindowKey(key))
         key = 0;
     TLabeledEdit::KeyDown(key, shift);
 }
 
 void TQorSpinEdit::KeyPress(QChar& key) {
     const bool isWindowCharacter = key == u'\x1b' || key == u'\r';
-    if (!FEditorEnabled && !isWindowCharacter)
+    if (!d->FEditorEnabled && !isWindowCharacter)
         key = QChar();
     // Compared by code, so no other script's digits or signs pass.
     const bool isControlOrSpace = key.unicode() <= u' ';
@@ -450,7 +516,7 @@ void TQorSpinEdit::KeyPress(QChar& key) {
 }
 
 bool TQorSpinEdit::EditsText() const {
-    return FEditorEnabled;
+    return d->FEditorEnabled;
 }
 
 void TQorSpinEdit::keyPressEvent(QKeyEvent* event) {
@@ -470,51 +536,51 @@ void TQorSpinEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TQorSpinEdit::WMCut() {
-    if (FEditorEnabled && !ReadOnly())
+    if (d->FEditorEnabled && !ReadOnly())
         TLabeledEdit::WMCut();
 }
 
 void TQorSpinEdit::WMPaste() {
-    if (FEditorEnabled && !ReadOnly())
+    if (d->FEditorEnabled && !ReadOnly())
         TLabeledEdit::WMPaste();
 }
 
-void TQorSpinEdit::UpDownClick(TComponent* /*sender*/, TUDBtnType button) {
+void TQorSpinEditPrivate::UpDownClick(TComponent* /*sender*/, TUDBtnType button) {
     Step(button, 1);
 }
 
-void TQorSpinEdit::Step(TUDBtnType button, int increments) {
-    SetFocus();
+void TQorSpinEditPrivate::Step(TUDBtnType button, int increments) {
+    FEdit.SetFocus();
     const double step = FIncrement * increments;
-    const double value = GetValue();
+    const double value = FEdit.GetValue();
     if (button == btNext) {
         const bool isBelowLastStep = value < FMaxValue - step;
-        SetValue(isBelowLastStep ? GetValue() + step : FMaxValue);
+        FEdit.SetValue(isBelowLastStep ? FEdit.GetValue() + step : FMaxValue);
     } else {
         const bool isAboveLastStep = value > FMinValue + step;
-        SetValue(isAboveLastStep ? GetValue() - step : FMinValue);
+        FEdit.SetValue(isAboveLastStep ? FEdit.GetValue() - step : FMinValue);
     }
     // Posted, not done here: the up-down is still inside the press that it reported.
-    PostMessage(WM_RESETUPDOWN);
-    if (AutoSelect() && !LButtonDown())
-        SelectAll();
+    FEdit.PostMessage(WM_RESETUPDOWN);
+    if (FEdit.AutoSelect() && !FEdit.LButtonDown())
+        FEdit.SelectAll();
     FGauge->Invalidate();
 }
 
-void TQorSpinEdit::WMResetUpDown(TMessage& message) {
+void TQorSpinEditPrivate::WMResetUpDown(TMessage& message) {
     FUpDown->SetPosition(UpDownRest);
-    TLabeledEdit::Dispatch(message);
+    FEdit.TLabeledEdit::Dispatch(message);
 }
 
 void TQorSpinEdit::Dispatch(TMessage& message) {
     if (message.Msg == WM_RESETUPDOWN)
-        WMResetUpDown(message);
+        d->WMResetUpDown(message);
     else
         TLabeledEdit::Dispatch(message);
 }
 
-void TQorSpinEdit::DropButtonMouseDown(TComponent* /*sender*/, Qt::MouseButton button,
-                                       TShiftState /*shift*/, int x, int y) {
+void TQorSpinEditPrivate::DropButtonMouseDown(TComponent* /*sender*/, Qt::MouseButton button,
+                                              TShiftState /*shift*/, int x, int y) {
     FPopupForm->HandleNeeded();
     if (button != Qt::LeftButton)
         return;
@@ -522,38 +588,38 @@ void TQorSpinEdit::DropButtonMouseDown(TComponent* /*sender*/, Qt::MouseButton b
     FDropX = drop.X;
     FDropY = drop.Y;
     // What Escape goes back to.
-    FPressValue = ShownValue();
+    FPressValue = FEdit.ShownValue();
     FPopupForm->SetHolder(FDropButton);
     ShowPopup();
 }
 
-void TQorSpinEdit::DropButtonMouseMove(TComponent* /*sender*/, TShiftState /*shift*/, int x,
-                                       int y) {
+void TQorSpinEditPrivate::DropButtonMouseMove(TComponent* /*sender*/, TShiftState /*shift*/, int x,
+                                              int y) {
     if (!FPopupForm->Visible())
         return;
     const TPoint pointer = ClientToScreen(*FDropButton, x, y);
     const int along = FTrackBarOrientation == trVertical ? pointer.Y : pointer.X;
     if (const std::optional<double> value =
-            DragValueAt(FDrag, along, FMinValue, FMaxValue, GetIncrementGauge()))
-        SetValue(*value);
+            DragValueAt(FDrag, along, FMinValue, FMaxValue, FEdit.GetIncrementGauge()))
+        FEdit.SetValue(*value);
 }
 
-void TQorSpinEdit::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton button,
-                                     TShiftState /*shift*/, int /*x*/, int /*y*/) {
+void TQorSpinEditPrivate::DropButtonMouseUp(TComponent* /*sender*/, Qt::MouseButton button,
+                                            TShiftState /*shift*/, int /*x*/, int /*y*/) {
     if (button != Qt::LeftButton)
         return;
     EndPopupHold();
-    if (AutoSelect() && !LButtonDown())
-        SelectAll();
+    if (FEdit.AutoSelect() && !FEdit.LButtonDown())
+        FEdit.SelectAll();
 }
 
-void TQorSpinEdit::PopupEnd(TPopupEnd reason) {
+void TQorSpinEditPrivate::PopupEnd(TPopupEnd reason) {
     EndPopupHold();
     if (reason == peEscaped)
-        SetValue(FPressValue);
+        FEdit.SetValue(FPressValue);
 }
 
-void TQorSpinEdit::EndPopupHold() {
+void TQorSpinEditPrivate::EndPopupHold() {
     FPopupForm->Hide();
     FDropButton->SetDown(false);
     FDropButton->SetGroupIndex(0);
@@ -563,7 +629,7 @@ void TQorSpinEdit::EndPopupHold() {
     FDropButton->SetEnabled(true);
 }
 
-void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
+void TQorSpinEditPrivate::PopupFormShow(TComponent* /*sender*/) {
     const bool isVertical = FTrackBarOrientation == trVertical;
     const TPoint buttonCorner =
         ClientToScreen(*FButtonPanel, FDropButton->Left(), FDropButton->Top());
@@ -600,18 +666,18 @@ void TQorSpinEdit::PopupFormShow(TComponent* /*sender*/) {
     FDropButton->SetDown(true);
 }
 
-void TQorSpinEdit::ShowPopup() {
-    FTrackBar->SetPosition(TrackBarPositionFor(ShownValue(), FMinValue, FMaxValue));
+void TQorSpinEditPrivate::ShowPopup() {
+    FTrackBar->SetPosition(TrackBarPositionFor(FEdit.ShownValue(), FMinValue, FMaxValue));
     if (FTrackBarOrientation == trVertical)
         FPopupForm->SetHeight(FTrackBarWidth);
     else
         FPopupForm->SetWidth(FTrackBarWidth);
-    SetFocus();
-    SetSelLength(0);
+    FEdit.SetFocus();
+    FEdit.SetSelLength(0);
     FPopupForm->Show();
 }
 
-void TQorSpinEdit::UpdateTrackBarOrientation() {
+void TQorSpinEditPrivate::UpdateTrackBarOrientation() {
     FTrackBar->SetOrientation(FTrackBarOrientation);
     const bool isVertical = FTrackBarOrientation == trVertical;
     TBitmap glyph;
@@ -626,33 +692,34 @@ void TQorSpinEdit::UpdateTrackBarOrientation() {
                               FPopupThickness);
 }
 
-void TQorSpinEdit::WMSize() {
-    const int minHeight = GetMinHeight();
+void TQorSpinEditPrivate::WMSize() {
+    const int minHeight = FEdit.GetMinHeight();
     // A maximum below it would hold the height back and bring the call here again.
-    if (Height() < minHeight && maximumHeight() >= minHeight) {
-        SetHeight(minHeight);
+    if (FEdit.Height() < minHeight && FEdit.maximumHeight() >= minHeight) {
+        FEdit.SetHeight(minHeight);
         return;
     }
     HoldMinimumHeight();
     // A size given past SetBounds (setGeometry, resize, a layout) lays the children out as two
     // calls of SetBounds would: the second one counts the up-down's width the first one set.
-    if (FButtonPanel && size() != FLaidOutSize) {
-        SetBounds(Left(), Top(), Width(), Height());
-        SetBounds(Left(), Top(), Width(), Height());
+    if (FButtonPanel && FEdit.size() != FLaidOutSize) {
+        FEdit.SetBounds(FEdit.Left(), FEdit.Top(), FEdit.Width(), FEdit.Height());
+        FEdit.SetBounds(FEdit.Left(), FEdit.Top(), FEdit.Width(), FEdit.Height());
     }
 }
 
-void TQorSpinEdit::HoldMinimumHeight() {
+void TQorSpinEditPrivate::HoldMinimumHeight() {
     // Qt holds every later geometry to it, shown or hidden, also one a layout gives. Without a
     // parent the font is not yet the one the edit will show, so nothing is held. It never
     // rises above the height itself, which changes only at the next change of size.
-    setMinimumHeight(parentWidget() ? std::min(GetMinHeight(), Height()) : 0);
+    FEdit.setMinimumHeight(FEdit.parentWidget() ? std::min(FEdit.GetMinHeight(), FEdit.Height())
+                                                : 0);
 }
 
-QSize TQorSpinEdit::HintFor(int digits) const {
+QSize TQorSpinEditPrivate::HintFor(int digits) const {
     // Room for the digits and the unit after QLineEdit's text margins and the cursor, then
     // the button panel as laid out and the frame.
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(FEdit.font());
     const QString text =
         QString(digits, u'8') + (FValueUnit.isEmpty() ? QString() : u' ' + FValueUnit);
     const int upDownWidth =
@@ -666,26 +733,26 @@ QSize TQorSpinEdit::HintFor(int digits) const {
     constexpr int textMargins = 2 * 2 + 1;
     const int width =
         2 * Frame + metrics.horizontalAdvance(text) + textMargins + upDownWidth + dropWidth + 3;
-    return {width, GetMinHeight()};
+    return {width, FEdit.GetMinHeight()};
 }
 
 QSize TQorSpinEdit::sizeHint() const {
-    return HintFor(HintDigits);
+    return d->HintFor(HintDigits);
 }
 
 QSize TQorSpinEdit::minimumSizeHint() const {
-    return HintFor(MinimumHintDigits);
+    return d->HintFor(MinimumHintDigits);
 }
 
 void TQorSpinEdit::resizeEvent(QResizeEvent* event) {
-    WMSize();
+    d->WMSize();
     TLabeledEdit::resizeEvent(event);
 }
 
 void TQorSpinEdit::changeEvent(QEvent* event) {
     TLabeledEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        HoldMinimumHeight();
+        d->HoldMinimumHeight();
 }
 
 bool TQorSpinEdit::event(QEvent* event) {
@@ -693,63 +760,62 @@ bool TQorSpinEdit::event(QEvent* event) {
     const bool isParentChange = event->type() == QEvent::ParentChange;
     const bool handled = TLabeledEdit::event(event);
     if (isParentChange)
-        HoldMinimumHeight();
+        d->HoldMinimumHeight();
     return handled;
 }
 
 void TQorSpinEdit::wheelEvent(QWheelEvent* event) {
     if (!hasFocus())
-        FWheelRemainder = 0;
+        d->FWheelRemainder = 0;
     // A sideways turn scrolls the parent even over a focused edit.
     const bool stepsThisEdit = hasFocus() && event->angleDelta().y() != 0;
     if (!stepsThisEdit) {
         event->ignore();
         return;
     }
-    FWheelRemainder += event->angleDelta().y();
-    const int notches = FWheelRemainder / QWheelEvent::DefaultDeltasPerStep;
-    FWheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
+    d->FWheelRemainder += event->angleDelta().y();
+    const int notches = d->FWheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+    d->FWheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
     if (notches != 0)
-        Step(notches > 0 ? btNext : btPrev, std::abs(notches));
+        d->Step(notches > 0 ? btNext : btPrev, std::abs(notches));
     event->accept();
 }
 
 void TQorSpinEdit::RepaintGauge() {
-    if (FGauge)
-        FGauge->Repaint();
+    if (d->FGauge)
+        d->FGauge->Repaint();
 }
 
 double TQorSpinEdit::GetIncrementGauge() const {
-    return FGauge->FIncrementGauge;
+    return d->FGauge->IncrementGauge();
 }
 
 void TQorSpinEdit::SetIncrementGauge(double increment) {
-    FGauge->FIncrementGauge = increment;
+    d->FGauge->SetIncrementGauge(increment);
 }
 
 double TQorSpinEdit::GetGaugeAroundCenter() const {
-    return FGauge->FAroundCenter;
+    return d->FGauge->AroundCenter();
 }
 
 void TQorSpinEdit::SetGaugeAroundCenter(double center) {
-    FGauge->FAroundCenter = center;
-    FGauge->Repaint();
+    d->FGauge->SetAroundCenter(center);
 }
 
 TColor TQorSpinEdit::GetGaugeBeginColor() const {
-    return FGauge->FBeginColor;
+    return d->FGauge->BeginColor();
 }
 
 void TQorSpinEdit::SetGaugeBeginColor(TColor color) {
-    FGauge->SetBeginColor(color);
+    d->FGauge->SetBeginColor(color);
 }
 
 TColor TQorSpinEdit::GetGaugeEndColor() const {
-    return FGauge->FEndColor;
+    return d->FGauge->EndColor();
 }
 
 void TQorSpinEdit::SetGaugeEndColor(TColor color) {
-    FGauge->SetEndColor(color);
+    d->FGauge->SetEndColor(color);
 }
 
 QString TQorSpinEdit::labelText() const {

@@ -49,18 +49,18 @@
 // the tab stop (the focus policy) and the hint (the tool tip) are the widget's own. The drag
 // events and Ctl3D have no counterpart in Qt and are left out, as the base edit says.
 //
+// The children are the edit's own; they carry object names for style sheets and tests that
+// look for them: "buttonPanel", and in it "upDown" and "dropButton"; "gauge".
+//
 // Nor is there a window to create: the base edit lays its text out in its whole client area,
 // from the top, at every size change, so the button panel covers the text's right end with no
 // formatting rectangle to set, and Qt never draws a widget over its children, so there is no
 // clip-children style to add. The classic edit's UpdateEditRect, CreateParams and CreateWnd
 // have nothing left to do.
 
-#include "controls/PopupForm.h"
-#include "controls/QorTrack.h"
 #include "platform/graphics/Color.h"
 #include "platform/widgets/LabeledEdit.h"
-#include "platform/widgets/TrackBar.h"
-#include "platform/widgets/UpDown.h"
+#include "platform/widgets/Orientation.h"
 
 #include <QColor>
 #include <QSize>
@@ -68,16 +68,12 @@
 
 #include <concepts>
 #include <cstddef>
+#include <memory>
 
 namespace nerilo {
 
-class TQorGauge;
-class TPanel;
-class TSpeedButton;
-
-// Posted by the spin edit to itself after each step: puts the up-down's position back to 50,
-// so that no press ever reaches an end of its range and wraps.
-constexpr unsigned WM_RESETUPDOWN = 0x0A00;
+// The children, the settings and the drag state, which only the control's own code sees.
+class TQorSpinEditPrivate;
 
 class TQorSpinEdit : public TLabeledEdit {
     Q_OBJECT
@@ -139,27 +135,27 @@ public:
     ~TQorSpinEdit() override;
 
     // Whether the text may be typed, cut or pasted.
-    bool EditorEnabled() const { return FEditorEnabled; }
-    void SetEditorEnabled(bool enabled) { FEditorEnabled = enabled; }
+    bool EditorEnabled() const;
+    void SetEditorEnabled(bool enabled);
 
-    const QString& ValueUnit() const { return FValueUnit; }
+    const QString& ValueUnit() const;
     // Re-formats the text with the new unit, also when it is the same one.
     void SetValueUnit(const QString& unit);
 
     // The step of the up-down and of the arrow keys; any value is accepted.
-    double Increment() const { return FIncrement; }
+    double Increment() const;
     void SetIncrement(double increment);
 
     // The bounds re-clamp the text; neither checks that MinValue stays below MaxValue.
-    double MaxValue() const { return FMaxValue; }
+    double MaxValue() const;
     void SetMaxValue(double value);
-    double MinValue() const { return FMinValue; }
+    double MinValue() const;
     void SetMinValue(double value);
 
     // The range the gauge draws; both 0 means MinValue..MaxValue.
-    double GaugeMaxValue() const { return FGaugeMaxValue; }
+    double GaugeMaxValue() const;
     void SetGaugeMaxValue(double value);
-    double GaugeMinValue() const { return FGaugeMinValue; }
+    double GaugeMinValue() const;
     void SetGaugeMinValue(double value);
 
     double Value() { return GetValue(); }
@@ -175,32 +171,32 @@ public:
 
     // The long side of the popup track bar, held to 50..300. The popup takes it at its next
     // showing or change of orientation.
-    int TrackBarWidth() const { return FTrackBarWidth; }
+    int TrackBarWidth() const;
     void SetTrackBarWidth(int width);
 
     // A horizontal popup below the drop button, or a vertical one to its right with the
     // maximum at the top; the drop button's glyph points the popup's way.
-    TTrackBarOrientation TrackBarOrientation() const { return FTrackBarOrientation; }
+    TTrackBarOrientation TrackBarOrientation() const;
     void SetTrackBarOrientation(TTrackBarOrientation orientation);
 
     // Decimals shown, held to -1..6; -1 selects four significant digits.
-    int Precision() const { return FPrecision; }
+    int Precision() const;
     void SetPrecision(int precision);
 
     // Whether the drop button that opens the popup track bar is shown: true as created, so a
     // spin edit without a popup sets it false. A change lays the children out again.
-    bool TrackBarEnabled() const { return FTrackBarEnabled; }
+    bool TrackBarEnabled() const;
     void SetTrackBarEnabled(bool enabled);
 
     // Height of the gauge strip under the text, in pixels. A change lays the children out
     // again; the edit's own size stays until its next change.
-    int GaugeHeight() const { return FGaugeHeight; }
+    int GaugeHeight() const;
     void SetGaugeHeight(int height);
 
     // A change turns the up-down and exchanges its width and height; the layout follows at the
     // next SetBounds, which still counts the exchanged width, and settles at the one after it.
     // The popup's glyph and size are applied again as well.
-    TUDOrientation UpDownOrientation() const { return FUpDownOrientation; }
+    TUDOrientation UpDownOrientation() const;
     void SetUpDownOrientation(TUDOrientation orientation);
 
     // Lays out the button panel, the up-down, the drop button and the gauge for the new size,
@@ -296,7 +292,9 @@ protected:
     // With a unit, re-formats a text that carries the unit and whose number ends in a digit
     // (caret kept); then repaints the gauge and fires OnChange.
     void Change() override;
-    // Leaving the control repairs the text (see CommitText).
+    // Leaving the control repairs the text: it becomes what a read makes of it (MinValue for an
+    // empty or unparseable text, the bound for one beyond it) and, with a unit, the formatted
+    // value when its number ends in a digit.
     void CMExit() override;
     // Entering selects all text with AutoSelect, unless the left button went down on the edit.
     void CMEnter() override;
@@ -317,46 +315,12 @@ protected:
     void WMCut() override;
     void WMPaste() override;
 
-    // One step in the arrow's direction; the up-down's OnClick, and the arrow keys' step.
-    void UpDownClick(TComponent* sender, TUDBtnType button);
-    // A step of `increments` times Increment in the arrow's direction, stopping on a bound, with
-    // what follows a step of the up-down; every step of the arrows, keys and wheel ends here.
-    void Step(TUDBtnType button, int increments);
-    void WMResetUpDown(TMessage& message);
-    // Keeps the height at GetMinHeight or more, and lays the children out for a size that did
-    // not come through SetBounds.
-    void WMSize();
-    // Has Qt hold the height to GetMinHeight, hidden or shown, once the edit has a parent (and
-    // so the font it shows); never above the current height, which only a change of size
-    // raises.
-    void HoldMinimumHeight();
-    QSize HintFor(int digits) const;
-
-    // The drop button's mouse: a left press shows the popup under the pointer, a move while it
-    // shows sets the value from the pointer's place along the track, the left release hides
-    // it. Coordinates are the button's client coordinates.
-    void DropButtonMouseDown(TComponent* sender, Qt::MouseButton button, TShiftState shift, int x,
-                             int y);
-    void DropButtonMouseMove(TComponent* sender, TShiftState shift, int x, int y);
-    void DropButtonMouseUp(TComponent* sender, Qt::MouseButton button, TShiftState shift, int x,
-                           int y);
-    // The popup's OnShow: places the popup beside the button, inside the screen, with the thumb
-    // under the press point where it can, readies the drag's mapping and holds the button down.
-    void PopupFormShow(TComponent* sender);
-    // The popup's OnEnd: a hold that lost the mouse ends where the value stands; one ended by
-    // Escape goes back to the value of the press.
-    void PopupEnd(TPopupEnd reason);
-    // Hides the popup and lets the drop button up.
-    void EndPopupHold();
-    // Puts the thumb at the value, sizes the popup and shows it; the edit keeps the focus with
-    // nothing selected.
-    void ShowPopup();
-    // The track bar's orientation, the drop button's glyph and the popup's size.
-    void UpdateTrackBarOrientation();
-
+    // Takes the message each step posts, which puts the up-down back to the middle of its range.
     void Dispatch(TMessage& message) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Keeps the height at GetMinHeight or more, and lays the children out for a size that did
+    // not come through SetBounds.
     void resizeEvent(QResizeEvent* event) override;
     // Over a focused spin edit each notch of the wheel steps by Increment, up for a turn away
     // from the user; an unfocused one leaves the wheel to its parent, so that scrolling a form
@@ -367,61 +331,9 @@ protected:
     // SetValue that requested a different value, and after a change of either range.
     virtual void RepaintGauge();
 
-    // The value gauge under the text, owned by the spin edit; it holds the four properties
-    // above.
-    TQorGauge* FGauge = nullptr;
-
 private:
-    // With a unit, whether the number part ends in a digit, so that the unit's format applies.
-    bool IsUnitFormatDue() const;
-    // The end of an edit: the text becomes what a read makes of it (MinValue for an empty or
-    // unparseable text, the bound for one beyond it, then held once more with MinValue above
-    // MaxValue) and, with a unit, the formatted value when its number ends in a digit.
-    void CommitText();
-
-    double FMinValue = 0;
-    double FMaxValue = 100;
-    double FGaugeMinValue = 0;
-    double FGaugeMaxValue = 0;
-    QString FValueUnit;
-    double FIncrement = 1;
-    bool FEditorEnabled = true;
-    TUDOrientation FUpDownOrientation = udVertical;
-    int FPrecision = 2;
-    int FGaugeHeight = 5;
-    int FTrackBarWidth = 150;
-    TTrackBarOrientation FTrackBarOrientation = trHorizontal;
-    // The popup's short side: the track bar's height as created, less the popup panel's bevel
-    // and border on both sides.
-    int FPopupThickness = 0;
-    TUpDown* FUpDown = nullptr;
-    TSpeedButton* FDropButton = nullptr;
-    bool FTrackBarEnabled = true;
-    TPanel* FButtonPanel = nullptr;
-    TPopupForm* FPopupForm = nullptr;
-    TTrackBar* FTrackBar = nullptr;
-    // The screen point of the last left press on the drop button, the value it found, and how
-    // the drag from it maps the pointer.
-    int FDropX = 0;
-    int FDropY = 0;
-    double FPressValue = 0;
-    TTrackDrag FDrag;
-    // Set while Change re-formats the text for the unit.
-    bool FReformatting = false;
-    // The size SetBounds last laid the children out for.
-    QSize FLaidOutSize;
-
-    // Runs one of the value operations, which nest (SetValue, Change); once the outermost one
-    // has ended, emits valueChanged if the value differs from the last one reported, so that
-    // it comes after every OnChange of the operation.
-    void ReportValueChange(const std::function<void()>& operation);
-    // The work of SetValue and of Change.
-    void WriteValue(double value);
-    void ApplyTextChange();
-    int FValueOperations = 0;
-    double FReportedValue = 0;
-    // The part of a wheel turn below one notch, kept for the next turn of a fine wheel.
-    int FWheelRemainder = 0;
+    friend class TQorSpinEditPrivate;
+    const std::unique_ptr<TQorSpinEditPrivate> d;
 };
 
 } // namespace nerilo

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace nerilo {
 
@@ -25,17 +25,18 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    TComponent* Owner() const { return FOwner; }
-    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
-    TComponent* Components(int index) const { return FComponents.at(index); }
+    TComponent* Owner() const;
+    int ComponentCount() const;
+    // Throws std::out_of_range for an index outside 0..ComponentCount() - 1.
+    TComponent* Components(int index) const;
 
-    const QString& Name() const { return FName; }
-    void SetName(const QString& name) { FName = name; }
+    const QString& Name() const;
+    void SetName(const QString& name);
 
     // csLoading in the classic component state.
-    bool Loading() const { return FLoading; }
+    bool Loading() const;
     // Called by a stored layout before it applies this component's properties.
-    void BeginLoading() { FLoading = true; }
+    void BeginLoading();
     // Called once all properties are applied: clears the flag, then lets the component react.
     void EndLoading();
 
@@ -43,13 +44,10 @@ protected:
     virtual void Loaded() {}
 
 private:
-    void InsertComponent(TComponent* component);
-    void RemoveComponent(TComponent* component);
-
-    TComponent* FOwner;
-    std::vector<TComponent*> FComponents;
-    QString FName;
-    bool FLoading = false;
+    // The owner, the owned list, the name and the flag; out of the header, so that they can
+    // change without changing the class's size.
+    class TPrivate;
+    const std::unique_ptr<TPrivate> d;
 };
 
 } // namespace nerilo

@@ -51,12 +51,12 @@ QPoint ClientOrigin(const QWidget& widget) {
 
 } // namespace
 
-// Watches the control's widget for its posted messages, its left button and a new parent;
-// while the control is aligned, its parent for changes of the client area; and, once shown,
-// its window for presses, which arrive there before a press moves the focus.
-class TControl::TEventWatch : public QObject {
+// The control's state, and the watch on its widget for its posted messages, its left button
+// and a new parent; while the control is aligned, on its parent for changes of the client area;
+// and, once shown, on its window for presses, which arrive there before a press moves the focus.
+class TControl::TPrivate : public QObject {
 public:
-    explicit TEventWatch(TControl& control)
+    explicit TPrivate(TControl& control)
         : FControl(control) {
         FControl.FWidget.installEventFilter(this);
     }
@@ -89,7 +89,7 @@ protected:
         }
         const bool clientAreaChanged =
             event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange;
-        if (watched == FParent && clientAreaChanged && FControl.FAlign == alClient)
+        if (watched == FParent && clientAreaChanged && FAlign == alClient)
             FControl.ApplyAlign();
         return false;
     }
@@ -101,7 +101,7 @@ private:
             WatchWindow(FControl.FWidget.window()->windowHandle());
         if (event.type() == QEvent::ParentChange)
             FControl.ApplyTabOrder();
-        if (event.type() == QEvent::ParentChange && FControl.FAlign == alClient) {
+        if (event.type() == QEvent::ParentChange && FAlign == alClient) {
             WatchParent(FControl.FWidget.parentWidget());
             FControl.ApplyAlign();
             return false;
@@ -122,12 +122,12 @@ private:
             const auto& mouse = static_cast<const QMouseEvent&>(event);
             const bool onItself = !FControl.FWidget.childAt(mouse.position().toPoint());
             if (mouse.button() == Qt::LeftButton && onItself)
-                FControl.FLButtonDown = true;
+                FLButtonDown = true;
             break;
         }
         case QEvent::MouseButtonRelease:
             if (static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton)
-                FControl.FLButtonDown = false;
+                FLButtonDown = false;
             break;
         default:
             break;
@@ -147,9 +147,18 @@ private:
         QWidget* window = FControl.FWidget.window();
         const QPoint position = window->mapFromGlobal(mouse.globalPosition().toPoint());
         QWidget* pressed = window->childAt(position);
-        FControl.FLButtonDown = (pressed ? pressed : window) == &FControl.FWidget;
+        FLButtonDown = (pressed ? pressed : window) == &FControl.FWidget;
     }
 
+public:
+    bool FVisible = true;
+    TAlign FAlign = alNone;
+    bool FLButtonDown = false;
+    QString FHint;
+    bool FShowHint = false;
+    int FTabOrder = -1;
+
+private:
     TControl& FControl;
     QPointer<QWidget> FParent;
     QPointer<QWindow> FWindow;
@@ -158,9 +167,25 @@ private:
 TControl::TControl(QWidget& widget, TComponent* owner)
     : TComponent(owner)
     , FWidget(widget)
-    , FEventWatch(std::make_unique<TEventWatch>(*this)) {}
+    , d(std::make_unique<TPrivate>(*this)) {}
 
 TControl::~TControl() = default;
+
+TAlign TControl::Align() const {
+    return d->FAlign;
+}
+bool TControl::Visible() const {
+    return d->FVisible;
+}
+const QString& TControl::Hint() const {
+    return d->FHint;
+}
+bool TControl::ShowHint() const {
+    return d->FShowHint;
+}
+int TControl::TabOrder() const {
+    return d->FTabOrder;
+}
 
 int TControl::Left() const {
     return FWidget.x() - ClientOrigin(FWidget).x();
@@ -196,16 +221,16 @@ void TControl::AlignControls() {
 }
 
 void TControl::SetAlign(TAlign align) {
-    if (align == FAlign)
+    if (align == d->FAlign)
         return;
-    FAlign = align;
-    FEventWatch->WatchParent(align == alClient ? FWidget.parentWidget() : nullptr);
+    d->FAlign = align;
+    d->WatchParent(align == alClient ? FWidget.parentWidget() : nullptr);
     ApplyAlign();
 }
 
 void TControl::ApplyAlign() {
     const QWidget* parent = FWidget.parentWidget();
-    if (FAlign != alClient || !parent || FWidget.isWindow())
+    if (d->FAlign != alClient || !parent || FWidget.isWindow())
         return;
     const QRect client = parent->contentsRect();
     SetBounds(0, 0, client.width(), client.height());
@@ -218,11 +243,11 @@ QWidget* TControl::Parent() const {
 void TControl::SetParent(QWidget* parent) {
     FWidget.setParent(parent);
     if (parent)
-        FWidget.setVisible(FVisible);
+        FWidget.setVisible(d->FVisible);
 }
 
 void TControl::SetVisible(bool visible) {
-    FVisible = visible;
+    d->FVisible = visible;
     if (FWidget.parentWidget())
         FWidget.setVisible(visible);
 }
@@ -244,13 +269,13 @@ void TControl::SetFont(const QFont& font) {
 }
 
 void TControl::SetHint(const QString& hint) {
-    FHint = hint;
-    FWidget.setToolTip(FShowHint ? FHint : QString());
+    d->FHint = hint;
+    FWidget.setToolTip(d->FShowHint ? d->FHint : QString());
 }
 
 void TControl::SetShowHint(bool showHint) {
-    FShowHint = showHint;
-    SetHint(FHint);
+    d->FShowHint = showHint;
+    SetHint(d->FHint);
 }
 
 bool TControl::TabStop() const {
@@ -264,14 +289,14 @@ void TControl::SetTabStop(bool tabStop) {
 }
 
 void TControl::SetTabOrder(int order) {
-    FTabOrder = order;
+    d->FTabOrder = order;
     ApplyTabOrder();
 }
 
 void TControl::ApplyTabOrder() {
     auto* form = dynamic_cast<TForm*>(FWidget.window());
-    if (FTabOrder >= 0 && form && form != this)
-        form->SetTabOrder(*this, FTabOrder);
+    if (d->FTabOrder >= 0 && form && form != this)
+        form->SetTabOrder(*this, d->FTabOrder);
 }
 
 void TControl::SetFocus() {
@@ -281,7 +306,7 @@ void TControl::SetFocus() {
 bool TControl::LButtonDown() const {
     // A release that went elsewhere (the widget was hidden while the button was held) must
     // not leave the state set.
-    return FLButtonDown && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    return d->FLButtonDown && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
 }
 
 void TControl::Invalidate() {

@@ -82,14 +82,14 @@ public:
     // Every change of position or size goes through here, so controls can lay out children.
     virtual void SetBounds(int left, int top, int width, int height);
 
-    TAlign Align() const { return FAlign; }
+    TAlign Align() const;
     void SetAlign(TAlign align);
 
     QWidget* Parent() const;
     // A control on a parent shows with it unless Visible was set false.
     void SetParent(QWidget* parent);
 
-    bool Visible() const { return FVisible; }
+    bool Visible() const;
     void SetVisible(bool visible);
 
     // A disabled control takes no input and is drawn greyed, and so are its children.
@@ -101,9 +101,9 @@ public:
     void SetFont(const QFont& font);
 
     // The hint is the control's tool tip, shown only while ShowHint is on.
-    const QString& Hint() const { return FHint; }
+    const QString& Hint() const;
     void SetHint(const QString& hint);
-    bool ShowHint() const { return FShowHint; }
+    bool ShowHint() const;
     void SetShowHint(bool showHint);
 
     // Whether Tab stops at the control; a click focuses it either way.
@@ -111,7 +111,7 @@ public:
     void SetTabStop(bool tabStop);
     // The control's place in its form's tab order, 0 first; -1 until set. It takes effect
     // once the control is on a form.
-    int TabOrder() const { return FTabOrder; }
+    int TabOrder() const;
     void SetTabOrder(int order);
 
     // Gives the control the keyboard focus (at once if its window is active, else when it
@@ -139,20 +139,15 @@ protected:
     virtual void Dispatch(TMessage& message);
 
 private:
-    class TEventWatch;
+    // The control's state and its watch on the widget, out of the header.
+    class TPrivate;
 
     // Fits an alClient control to its parent's client area.
     void ApplyAlign();
     void ApplyTabOrder();
 
     QWidget& FWidget;
-    bool FVisible = true;
-    TAlign FAlign = alNone;
-    bool FLButtonDown = false;
-    QString FHint;
-    bool FShowHint = false;
-    int FTabOrder = -1;
-    std::unique_ptr<TEventWatch> FEventWatch;
+    const std::unique_ptr<TPrivate> d;
 };
 
 } // namespace nerilo

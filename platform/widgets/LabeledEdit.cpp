@@ -24,7 +24,54 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <QMetaObject>
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
 namespace nerilo {
+
+namespace {
+
+// lpAbove: PlaceLabel places the label; lpRowLabel: a form layout places it in the edit's row;
+// lpLeftOut: the edit's row in a form layout has its own label, or none.
+enum TLabelPlace { lpAbove, lpRowLabel, lpLeftOut };
+
+} // namespace
+
+class TLabeledEdit::TPrivate {
+public:
+    // Owned through TComponent; a parent widget that dies first may free it earlier.
+    QPointer<TBoundLabel> FEditLabel;
+    TLabelPlace FLabelPlace = lpAbove;
+    bool FLabelFitQueued = false;
+    TNotifyEvent FOnChange;
+    TNotifyEvent FOnEnter;
+    TNotifyEvent FOnExit;
+    TKeyEvent FOnKeyDown;
+    TKeyPressEvent FOnKeyPress;
+    TKeyEvent FOnKeyUp;
+    TNotifyEvent FOnClick;
+    TNotifyEvent FOnDblClick;
+    TMouseEvent FOnMouseDown;
+    TMouseMoveEvent FOnMouseMove;
+    TMouseEvent FOnMouseUp;
+    TColor FColor = clWindow;
+    bool FColorSet = false;
+    // A left press went down on the edit and has not been released yet.
+    bool FClickPending = false;
+    // The cut or paste the current path asks for, carried out by the base WMCut or WMPaste.
+    std::function<void()> FPendingCut;
+    std::function<void()> FPendingPaste;
+    bool FAutoSelect = true;
+    // The focus came in and has not yet left for another control.
+    bool FEntered = false;
+    // The text Change last saw; edits that leave it unchanged are not changes.
+    QString FChangedText;
+    QMetaObject::Connection FTextChangedConnection;
+    std::exception_ptr FHeldException;
+};
 
 TBoundLabel::TBoundLabel(TLabeledEdit& edit)
     : TControl(*this, &edit)
@@ -40,7 +87,7 @@ void TBoundLabel::SetCaption(const QString& caption) {
 }
 
 void TBoundLabel::setVisible(bool visible) {
-    const bool hasPlace = FEdit.FLabelPlace != TLabeledEdit::lpLeftOut;
+    const bool hasPlace = FEdit.d->FLabelPlace != lpLeftOut;
     QLabel::setVisible(visible && !text().isEmpty() && hasPlace && !FEdit.isHidden());
 }
 
@@ -65,17 +112,118 @@ void TBoundLabel::SetBounds(int /*left*/, int /*top*/, int width, int height) {
 
 TLabeledEdit::TLabeledEdit(TComponent* owner)
     : TControl(*this, owner)
-    , FEditLabel(new TBoundLabel(*this)) {
+    , d(std::make_unique<TPrivate>()) {
+    d->FEditLabel = new TBoundLabel(*this);
     setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     UpdateTextArea();
-    FTextChangedConnection = connect(this, &QLineEdit::textChanged, this,
-                                     [this](const QString& text) { TextChanged(text); });
+    d->FTextChangedConnection = connect(this, &QLineEdit::textChanged, this,
+                                        [this](const QString& text) { TextChanged(text); });
 }
 
 TLabeledEdit::~TLabeledEdit() {
     // Change is virtual: nothing may reach it once the derived parts are gone.
-    disconnect(FTextChangedConnection);
+    disconnect(d->FTextChangedConnection);
+}
+
+TBoundLabel* TLabeledEdit::EditLabel() const {
+    return d->FEditLabel.data();
+}
+
+bool TLabeledEdit::AutoSelect() const {
+    return d->FAutoSelect;
+}
+
+TColor TLabeledEdit::Color() const {
+    return d->FColor;
+}
+
+const TNotifyEvent& TLabeledEdit::OnChange() const {
+    return d->FOnChange;
+}
+
+const TNotifyEvent& TLabeledEdit::OnEnter() const {
+    return d->FOnEnter;
+}
+
+const TNotifyEvent& TLabeledEdit::OnExit() const {
+    return d->FOnExit;
+}
+
+const TKeyEvent& TLabeledEdit::OnKeyDown() const {
+    return d->FOnKeyDown;
+}
+
+const TKeyPressEvent& TLabeledEdit::OnKeyPress() const {
+    return d->FOnKeyPress;
+}
+
+const TKeyEvent& TLabeledEdit::OnKeyUp() const {
+    return d->FOnKeyUp;
+}
+
+const TNotifyEvent& TLabeledEdit::OnClick() const {
+    return d->FOnClick;
+}
+
+const TNotifyEvent& TLabeledEdit::OnDblClick() const {
+    return d->FOnDblClick;
+}
+
+const TMouseEvent& TLabeledEdit::OnMouseDown() const {
+    return d->FOnMouseDown;
+}
+
+const TMouseMoveEvent& TLabeledEdit::OnMouseMove() const {
+    return d->FOnMouseMove;
+}
+
+const TMouseEvent& TLabeledEdit::OnMouseUp() const {
+    return d->FOnMouseUp;
+}
+
+void TLabeledEdit::SetAutoSelect(bool autoSelect) {
+    d->FAutoSelect = autoSelect;
+}
+
+void TLabeledEdit::SetOnChange(TNotifyEvent handler) {
+    d->FOnChange = std::move(handler);
+}
+
+void TLabeledEdit::SetOnEnter(TNotifyEvent handler) {
+    d->FOnEnter = std::move(handler);
+}
+
+void TLabeledEdit::SetOnExit(TNotifyEvent handler) {
+    d->FOnExit = std::move(handler);
+}
+
+void TLabeledEdit::SetOnKeyDown(TKeyEvent handler) {
+    d->FOnKeyDown = std::move(handler);
+}
+
+void TLabeledEdit::SetOnKeyPress(TKeyPressEvent handler) {
+    d->FOnKeyPress = std::move(handler);
+}
+
+void TLabeledEdit::SetOnKeyUp(TKeyEvent handler) {
+    d->FOnKeyUp = std::move(handler);
+}
+
+void TLabeledEdit::SetOnClick(TNotifyEvent handler) {
+    d->FOnClick = std::move(handler);
+}
+
+void TLabeledEdit::SetOnDblClick(TNotifyEvent handler) {
+    d->FOnDblClick = std::move(handler);
+}
+
+void TLabeledEdit::SetOnMouseDown(TMouseEvent handler) {
+    d->FOnMouseDown = std::move(handler);
+}
+
+void TLabeledEdit::SetOnMouseUp(TMouseEvent handler) {
+    d->FOnMouseUp = std::move(handler);
 }
 
 void TLabeledEdit::SetText(const QString& text) {
@@ -107,14 +255,14 @@ void TLabeledEdit::SetBounds(int left, int top, int width, int height) {
 }
 
 void TLabeledEdit::PlaceLabel() {
-    if (!FEditLabel)
+    if (!d->FEditLabel)
         return;
     FitLabelToLayout(false);
-    if (FLabelPlace != lpAbove)
+    if (d->FLabelPlace != lpAbove)
         return;
-    const int labelHeight = FEditLabel->height();
-    FEditLabel->setGeometry(x(), y() - labelHeight - LabelSpacing, FEditLabel->width(),
-                            labelHeight);
+    const int labelHeight = d->FEditLabel->height();
+    d->FEditLabel->setGeometry(x(), y() - labelHeight - LabelSpacing, d->FEditLabel->width(),
+                               labelHeight);
 }
 
 namespace {
@@ -135,7 +283,7 @@ QFormLayout* FormLayoutHolding(QLayout* layout, QWidget& widget) {
 } // namespace
 
 void TLabeledEdit::FitLabelToLayout(bool mayChangeLayout) {
-    if (!FEditLabel)
+    if (!d->FEditLabel)
         return;
     QFormLayout* form =
         parentWidget() ? FormLayoutHolding(parentWidget()->layout(), *this) : nullptr;
@@ -146,29 +294,29 @@ void TLabeledEdit::FitLabelToLayout(bool mayChangeLayout) {
         form->getWidgetPosition(this, &row, &role);
         const bool isField = role == QFormLayout::FieldRole;
         QLayoutItem* rowLabel = isField ? form->itemAt(row, QFormLayout::LabelRole) : nullptr;
-        if (rowLabel && rowLabel->widget() == FEditLabel)
+        if (rowLabel && rowLabel->widget() == d->FEditLabel)
             place = lpRowLabel;
         else if (isField && !rowLabel && mayChangeLayout) {
-            form->setWidget(row, QFormLayout::LabelRole, FEditLabel);
+            form->setWidget(row, QFormLayout::LabelRole, d->FEditLabel);
             place = lpRowLabel;
         } else if (isField && !rowLabel) {
             // Called while the layout places its widgets, which a new item would disturb.
             place = lpRowLabel;
-            if (!std::exchange(FLabelFitQueued, true))
+            if (!std::exchange(d->FLabelFitQueued, true))
                 QMetaObject::invokeMethod(
                     this,
                     [this] {
-                        FLabelFitQueued = false;
+                        d->FLabelFitQueued = false;
                         FitLabelToLayout(true);
                     },
                     Qt::QueuedConnection);
         } else
             place = lpLeftOut;
     }
-    if (place == FLabelPlace)
+    if (place == d->FLabelPlace)
         return;
-    FLabelPlace = place;
-    FEditLabel->ApplyVisibility();
+    d->FLabelPlace = place;
+    d->FEditLabel->ApplyVisibility();
 }
 
 void TLabeledEdit::initStyleOption(QStyleOptionFrame* option) const {
@@ -202,18 +350,18 @@ void TLabeledEdit::Change() {
 }
 
 void TLabeledEdit::NotifyChange() {
-    if (!Loading() && FOnChange)
-        FOnChange(this);
+    if (!Loading() && d->FOnChange)
+        d->FOnChange(this);
 }
 
 void TLabeledEdit::SetColor(TColor color) {
-    FColor = color;
-    FColorSet = true;
+    d->FColor = color;
+    d->FColorSet = true;
     ApplyColor();
 }
 
 void TLabeledEdit::ApplyColor() {
-    const QColor color = ColorToQColor(FColor);
+    const QColor color = ColorToQColor(d->FColor);
     if (palette().color(QPalette::Base) == color &&
         palette().isBrushSet(QPalette::Active, QPalette::Base))
         return;
@@ -223,62 +371,62 @@ void TLabeledEdit::ApplyColor() {
 }
 
 void TLabeledEdit::SetOnMouseMove(TMouseMoveEvent handler) {
-    FOnMouseMove = std::move(handler);
-    if (FOnMouseMove)
+    d->FOnMouseMove = std::move(handler);
+    if (d->FOnMouseMove)
         setMouseTracking(true);
 }
 
 void TLabeledEdit::CMEnter() {
-    if (FAutoSelect && !LButtonDown())
+    if (d->FAutoSelect && !LButtonDown())
         SelectAll();
-    if (FOnEnter)
-        FOnEnter(this);
+    if (d->FOnEnter)
+        d->FOnEnter(this);
 }
 
 void TLabeledEdit::CMExit() {
-    if (FOnExit)
-        FOnExit(this);
+    if (d->FOnExit)
+        d->FOnExit(this);
 }
 
 void TLabeledEdit::KeyDown(int& key, TShiftState shift) {
-    if (FOnKeyDown)
-        FOnKeyDown(this, key, shift);
+    if (d->FOnKeyDown)
+        d->FOnKeyDown(this, key, shift);
 }
 
 void TLabeledEdit::KeyPress(QChar& key) {
-    if (FOnKeyPress)
-        FOnKeyPress(this, key);
+    if (d->FOnKeyPress)
+        d->FOnKeyPress(this, key);
 }
 
 void TLabeledEdit::KeyUp(int& key, TShiftState shift) {
-    if (FOnKeyUp)
-        FOnKeyUp(this, key, shift);
+    if (d->FOnKeyUp)
+        d->FOnKeyUp(this, key, shift);
 }
 
 void TLabeledEdit::WMCut() {
     // QLineEdit's own cut and paste would change a read-only text.
-    if (const std::function<void()> pending = std::exchange(FPendingCut, nullptr))
+    if (const std::function<void()> pending = std::exchange(d->FPendingCut, nullptr))
         pending();
     else if (!isReadOnly())
         cut();
 }
 
 void TLabeledEdit::WMPaste() {
-    if (const std::function<void()> pending = std::exchange(FPendingPaste, nullptr))
+    if (const std::function<void()> pending = std::exchange(d->FPendingPaste, nullptr))
         pending();
     else if (!isReadOnly())
         paste();
 }
 
 bool TLabeledEdit::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange && FEditLabel) {
-        FEditLabel->SetParent(parentWidget());
+    if (event->type() == QEvent::ParentChange && d->FEditLabel) {
+        d->FEditLabel->SetParent(parentWidget());
         PlaceLabel();
     }
     const bool shownOrHidden =
         event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent;
-    if (shownOrHidden && FEditLabel)
-        FEditLabel->ApplyVisibility();
+    if (shownOrHidden && d->FEditLabel)
+        d->FEditLabel->ApplyVisibility();
     // Before the first layout of a form that holds the edit, so its label is in it at once.
     if (event->type() == QEvent::Polish)
         FitLabelToLayout(true);
@@ -289,11 +437,11 @@ bool TLabeledEdit::event(QEvent* event) {
         return handled;
     const bool paletteChanged =
         event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
-    if (paletteChanged && FColorSet && IsSystemColor(FColor))
+    if (paletteChanged && d->FColorSet && IsSystemColor(d->FColor))
         ApplyColor();
     // From an event, the exception must not unwind through Qt's delivery either: under the
     // application object it is raised once the delivery has returned.
-    RaiseAfterDelivery(std::exchange(FHeldException, nullptr));
+    RaiseAfterDelivery(std::exchange(d->FHeldException, nullptr));
     return handled;
 }
 
@@ -352,9 +500,9 @@ bool IsWindowLevel(Qt::FocusReason reason) {
 void TLabeledEdit::focusInEvent(QFocusEvent* event) {
     const bool hadSelection = hasSelectedText();
     QLineEdit::focusInEvent(event);
-    if (FEntered)
+    if (d->FEntered)
         return;
-    FEntered = true;
+    d->FEntered = true;
     // QLineEdit selects everything on a Tab entry by itself; here AutoSelect decides that.
     if (!hadSelection && hasSelectedText())
         deselect();
@@ -362,8 +510,8 @@ void TLabeledEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TLabeledEdit::focusOutEvent(QFocusEvent* event) {
-    if (FEntered && !IsWindowLevel(event->reason())) {
-        FEntered = false;
+    if (d->FEntered && !IsWindowLevel(event->reason())) {
+        d->FEntered = false;
         CMExit();
     }
     QLineEdit::focusOutEvent(event);
@@ -443,14 +591,14 @@ void TLabeledEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void TLabeledEdit::RouteCut(std::function<void()> carryOut) {
-    const std::function<void()> outer = std::exchange(FPendingCut, std::move(carryOut));
-    const auto restore = qScopeGuard([&] { FPendingCut = outer; });
+    const std::function<void()> outer = std::exchange(d->FPendingCut, std::move(carryOut));
+    const auto restore = qScopeGuard([&] { d->FPendingCut = outer; });
     WMCut();
 }
 
 void TLabeledEdit::RoutePaste(std::function<void()> carryOut) {
-    const std::function<void()> outer = std::exchange(FPendingPaste, std::move(carryOut));
-    const auto restore = qScopeGuard([&] { FPendingPaste = outer; });
+    const std::function<void()> outer = std::exchange(d->FPendingPaste, std::move(carryOut));
+    const auto restore = qScopeGuard([&] { d->FPendingPaste = outer; });
     WMPaste();
 }
 
@@ -516,17 +664,17 @@ QPoint TLabeledEdit::ClientPosition(const QMouseEvent& event) const {
 void TLabeledEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        FClickPending = true;
+        d->FClickPending = true;
     const QPoint at = ClientPosition(*event);
-    if (FOnMouseDown)
-        FOnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    if (d->FOnMouseDown)
+        d->FOnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TLabeledEdit::mouseMoveEvent(QMouseEvent* event) {
     QLineEdit::mouseMoveEvent(event);
     const QPoint at = ClientPosition(*event);
-    if (FOnMouseMove)
-        FOnMouseMove(this, event->modifiers(), at.x(), at.y());
+    if (d->FOnMouseMove)
+        d->FOnMouseMove(this, event->modifiers(), at.x(), at.y());
 }
 
 void TLabeledEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -537,37 +685,38 @@ void TLabeledEdit::mouseReleaseEvent(QMouseEvent* event) {
         RoutePaste([this, event] { QLineEdit::mouseReleaseEvent(event); });
     else
         QLineEdit::mouseReleaseEvent(event);
-    const bool isClick = event->button() == Qt::LeftButton && std::exchange(FClickPending, false) &&
+    const bool isClick = event->button() == Qt::LeftButton &&
+                         std::exchange(d->FClickPending, false) &&
                          contentsRect().contains(event->position().toPoint());
-    if (isClick && FOnClick)
-        FOnClick(this);
+    if (isClick && d->FOnClick)
+        d->FOnClick(this);
     const QPoint at = ClientPosition(*event);
-    if (FOnMouseUp)
-        FOnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
+    if (d->FOnMouseUp)
+        d->FOnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TLabeledEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     QLineEdit::mouseDoubleClickEvent(event);
     // The classic order: the double click first, then its press; its release is no click.
-    if (event->button() == Qt::LeftButton && FOnDblClick)
-        FOnDblClick(this);
+    if (event->button() == Qt::LeftButton && d->FOnDblClick)
+        d->FOnDblClick(this);
     const QPoint at = ClientPosition(*event);
-    if (FOnMouseDown)
-        FOnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    if (d->FOnMouseDown)
+        d->FOnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TLabeledEdit::TextChanged(const QString& text) {
-    if (text == FChangedText)
+    if (text == d->FChangedText)
         return;
-    FChangedText = text;
+    d->FChangedText = text;
     // Called from inside QLineEdit's signal emission, which must not be unwound.
     const std::exception_ptr thrown = HoldException([this] { Change(); });
-    if (thrown && !FHeldException)
-        FHeldException = thrown;
+    if (thrown && !d->FHeldException)
+        d->FHeldException = thrown;
 }
 
 void TLabeledEdit::RethrowHeldException() {
-    if (std::exception_ptr held = std::exchange(FHeldException, nullptr))
+    if (std::exception_ptr held = std::exchange(d->FHeldException, nullptr))
         std::rethrow_exception(held);
 }
 

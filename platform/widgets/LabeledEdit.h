@@ -41,11 +41,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QPointer>
-
-#include <exception>
 #include <functional>
-#include <utility>
+#include <memory>
 
 class QMenu;
 
@@ -92,7 +89,7 @@ public:
     explicit TLabeledEdit(TComponent* owner);
     ~TLabeledEdit() override;
 
-    TBoundLabel* EditLabel() const { return FEditLabel.data(); }
+    TBoundLabel* EditLabel() const;
     // Pixels between the label's bottom edge and the edit's top edge.
     static constexpr int LabelSpacing = 3;
     // The sunken border around the client area, on every side.
@@ -112,39 +109,39 @@ public:
 
     // Select the whole text whenever the focus enters from the keyboard or the program; an
     // entry by a left-button press leaves the caret where the press puts it.
-    bool AutoSelect() const { return FAutoSelect; }
-    void SetAutoSelect(bool autoSelect) { FAutoSelect = autoSelect; }
+    bool AutoSelect() const;
+    void SetAutoSelect(bool autoSelect);
 
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
 
     // The background; a system colour follows the application's palette.
-    TColor Color() const { return FColor; }
+    TColor Color() const;
     void SetColor(TColor color);
 
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
-    const TNotifyEvent& OnEnter() const { return FOnEnter; }
-    void SetOnEnter(TNotifyEvent handler) { FOnEnter = std::move(handler); }
-    const TNotifyEvent& OnExit() const { return FOnExit; }
-    void SetOnExit(TNotifyEvent handler) { FOnExit = std::move(handler); }
-    const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
-    void SetOnKeyDown(TKeyEvent handler) { FOnKeyDown = std::move(handler); }
-    const TKeyPressEvent& OnKeyPress() const { return FOnKeyPress; }
-    void SetOnKeyPress(TKeyPressEvent handler) { FOnKeyPress = std::move(handler); }
-    const TKeyEvent& OnKeyUp() const { return FOnKeyUp; }
-    void SetOnKeyUp(TKeyEvent handler) { FOnKeyUp = std::move(handler); }
-    const TNotifyEvent& OnClick() const { return FOnClick; }
-    void SetOnClick(TNotifyEvent handler) { FOnClick = std::move(handler); }
-    const TNotifyEvent& OnDblClick() const { return FOnDblClick; }
-    void SetOnDblClick(TNotifyEvent handler) { FOnDblClick = std::move(handler); }
-    const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
-    void SetOnMouseDown(TMouseEvent handler) { FOnMouseDown = std::move(handler); }
+    const TNotifyEvent& OnChange() const;
+    void SetOnChange(TNotifyEvent handler);
+    const TNotifyEvent& OnEnter() const;
+    void SetOnEnter(TNotifyEvent handler);
+    const TNotifyEvent& OnExit() const;
+    void SetOnExit(TNotifyEvent handler);
+    const TKeyEvent& OnKeyDown() const;
+    void SetOnKeyDown(TKeyEvent handler);
+    const TKeyPressEvent& OnKeyPress() const;
+    void SetOnKeyPress(TKeyPressEvent handler);
+    const TKeyEvent& OnKeyUp() const;
+    void SetOnKeyUp(TKeyEvent handler);
+    const TNotifyEvent& OnClick() const;
+    void SetOnClick(TNotifyEvent handler);
+    const TNotifyEvent& OnDblClick() const;
+    void SetOnDblClick(TNotifyEvent handler);
+    const TMouseEvent& OnMouseDown() const;
+    void SetOnMouseDown(TMouseEvent handler);
     // Moves without a button held reach it too while a handler is set.
-    const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
+    const TMouseMoveEvent& OnMouseMove() const;
     void SetOnMouseMove(TMouseMoveEvent handler);
-    const TMouseEvent& OnMouseUp() const { return FOnMouseUp; }
-    void SetOnMouseUp(TMouseEvent handler) { FOnMouseUp = std::move(handler); }
+    const TMouseEvent& OnMouseUp() const;
+    void SetOnMouseUp(TMouseEvent handler);
 
     void SetBounds(int left, int top, int width, int height) override;
 
@@ -228,38 +225,9 @@ private:
     // Where a mouse event's position lies in the client area.
     QPoint ClientPosition(const QMouseEvent& event) const;
 
-    // Owned through TComponent; a parent widget that dies first may free it earlier.
-    QPointer<TBoundLabel> FEditLabel;
-    // lpAbove: PlaceLabel places it; lpRowLabel: a form layout places it in the edit's row;
-    // lpLeftOut: the edit's row in a form layout has its own label, or none.
-    enum TLabelPlace { lpAbove, lpRowLabel, lpLeftOut };
-    TLabelPlace FLabelPlace = lpAbove;
-    bool FLabelFitQueued = false;
-    TNotifyEvent FOnChange;
-    TNotifyEvent FOnEnter;
-    TNotifyEvent FOnExit;
-    TKeyEvent FOnKeyDown;
-    TKeyPressEvent FOnKeyPress;
-    TKeyEvent FOnKeyUp;
-    TNotifyEvent FOnClick;
-    TNotifyEvent FOnDblClick;
-    TMouseEvent FOnMouseDown;
-    TMouseMoveEvent FOnMouseMove;
-    TMouseEvent FOnMouseUp;
-    TColor FColor = clWindow;
-    bool FColorSet = false;
-    // A left press went down on the edit and has not been released yet.
-    bool FClickPending = false;
-    // The cut or paste the current path asks for, carried out by the base WMCut or WMPaste.
-    std::function<void()> FPendingCut;
-    std::function<void()> FPendingPaste;
-    bool FAutoSelect = true;
-    // The focus came in and has not yet left for another control.
-    bool FEntered = false;
-    // The text Change last saw; edits that leave it unchanged are not changes.
-    QString FChangedText;
-    QMetaObject::Connection FTextChangedConnection;
-    std::exception_ptr FHeldException;
+    // The label, the handlers and the edit's state, out of the header.
+    class TPrivate;
+    const std::unique_ptr<TPrivate> d;
 };
 
 } // namespace nerilo

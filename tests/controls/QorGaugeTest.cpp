@@ -1,6 +1,7 @@
 #include "controls/QorGauge.h"
 
 #include "controls/QorSpinEdit.h"
+#include "controls/QorSpinEditPrivate.h"
 #include "platform/runtime/Exception.h"
 #include "platform/widgets/Form.h"
 #include "tests/WidgetProbes.h"
@@ -175,7 +176,7 @@ class GaugedSpinEdit : public TQorSpinEdit {
 public:
     GaugedSpinEdit()
         : TQorSpinEdit(nullptr) {}
-    TQorGauge& Gauge() const { return *FGauge; }
+    TQorGauge& Gauge() const { return *TQorSpinEditPrivate::Of(*this).FGauge; }
 };
 
 // Colours apart from each other and from Qt's defaults, so every pixel says what drew it.

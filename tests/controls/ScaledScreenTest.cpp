@@ -5,6 +5,7 @@
 
 #include "controls/QorGauge.h"
 #include "controls/QorSpinEdit.h"
+#include "controls/QorSpinEditPrivate.h"
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Panel.h"
 #include "platform/widgets/SpeedButton.h"
@@ -139,7 +140,7 @@ class GaugedSpinEdit : public TQorSpinEdit {
 public:
     GaugedSpinEdit()
         : TQorSpinEdit(nullptr) {}
-    TQorGauge& Gauge() const { return *FGauge; }
+    TQorGauge& Gauge() const { return *TQorSpinEditPrivate::Of(*this).FGauge; }
 };
 
 template <class TControlClass> TControlClass* FindControl(QWidget& root) {

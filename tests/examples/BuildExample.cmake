@@ -1,8 +1,9 @@
 # Installs the library's part of the build (the Library and Development components) into a
-# scratch prefix, checks that its headers declare nothing outside the library's namespace and
-# that its shared library exports nothing else, copies the example to a scratch folder,
-# configures and builds it there with the prefix as CMAKE_PREFIX_PATH, and runs it once
-# offscreen. With NERILO_PLUGIN_DIR
+# scratch prefix, checks that it installs exactly the headers of installed-headers.txt, that none
+# of them reads a build option or declares anything outside the library's namespace, and that its
+# shared library exports nothing else; compiles each header alone against the install; copies
+# the example to a scratch folder, configures and builds it there with the prefix as
+# CMAKE_PREFIX_PATH, and runs it once offscreen. With NERILO_PLUGIN_DIR
 # (where the Designer plugin lies under the prefix) and NERILO_FORM, it builds the form loader
 # the same way and loads the form through the installed plugin.
 # It also builds a dialog from the Designer form NERILO_DIALOG_FORM through uic and runs it, under
@@ -36,11 +37,25 @@ foreach(component Library Development)
   run_step("Install of ${component}" ${CMAKE_COMMAND} --install "${NERILO_BUILD_DIR}"
            --prefix "${prefix}" --component ${component})
 endforeach()
-foreach(file include/nerilo/controls/QorSpinEdit.h include/nerilo/platform/widgets/LabeledEdit.h
-        include/nerilo/platform/runtime/Exception.h)
-  if(NOT EXISTS "${prefix}/${file}")
+# The headers installed are exactly the listed ones, none of them reading a build option.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/installed-headers.txt" expected REGEX "^[^#]")
+file(GLOB_RECURSE installed RELATIVE "${prefix}/include/nerilo" "${prefix}/include/nerilo/*")
+list(SORT expected)
+list(SORT installed)
+if(NOT installed STREQUAL expected)
+  set(extra ${installed})
+  list(REMOVE_ITEM extra ${expected})
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${installed})
+  file(REMOVE_RECURSE "${scratch}")
+  message(FATAL_ERROR "The installed headers differ from installed-headers.txt: installed but "
+                      "not listed: ${extra}; listed but not installed: ${missing}")
+endif()
+foreach(header IN LISTS installed)
+  file(STRINGS "${prefix}/include/nerilo/${header}" conditions REGEX "^#[ ]*(if|elif).*NERILO_")
+  if(conditions)
     file(REMOVE_RECURSE "${scratch}")
-    message(FATAL_ERROR "The install has no ${file}")
+    message(FATAL_ERROR "${header} depends on a build option: ${conditions}")
   endif()
 endforeach()
 
@@ -60,11 +75,12 @@ run_step("Looking at the library's exports" "${python3}"
 
 # A project of its own, copied away from the source tree; neither sets a C++ standard.
 function(build_against_the_install what source build)
-  file(COPY "${source}/" ${ARGN} DESTINATION "${scratch}/${build}-source")
+  cmake_parse_arguments(ARG "" "" "CONFIGURE_ARGUMENTS" ${ARGN})
+  file(COPY "${source}/" ${ARG_UNPARSED_ARGUMENTS} DESTINATION "${scratch}/${build}-source")
   run_step("Configuring ${what}" ${CMAKE_COMMAND} -S "${scratch}/${build}-source"
            -B "${scratch}/${build}" -G "${NERILO_GENERATOR}"
            -D "CMAKE_CXX_COMPILER=${NERILO_CXX_COMPILER}" -D CMAKE_BUILD_TYPE=Release
-           -D "CMAKE_PREFIX_PATH=${prefix}")
+           -D "CMAKE_PREFIX_PATH=${prefix}" ${ARG_CONFIGURE_ARGUMENTS})
   run_step("Building ${what}" ${CMAKE_COMMAND} --build "${scratch}/${build}")
 endfunction()
 
@@ -93,6 +109,12 @@ if(NERILO_VALGRIND)
            "${NERILO_VALGRIND}" --quiet --error-exitcode=1 --errors-for-leak-kinds=none
            "${scratch}/dialog/dialog-form")
 endif()
+
+# Every installed header alone, and a program of them all.
+string(REPLACE ";" "," header_list "${installed}")
+build_against_the_install("the headers one by one" "${CMAKE_CURRENT_LIST_DIR}/headers" headers
+                          CONFIGURE_ARGUMENTS "-DNERILO_HEADERS=${header_list}")
+run_step("Running the program of the headers" "${scratch}/headers/headers-alone")
 
 build_against_the_install("the example" "${NERILO_EXAMPLES_DIR}" build)
 

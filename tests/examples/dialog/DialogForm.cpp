@@ -1,7 +1,6 @@
 // The dialog of a Designer form, made by the code uic writes, used as a program would use it:
 // each line it prints is one check, "ok" or what it saw instead; exit status 1 when any failed.
 
-#include "platform/widgets/UpDown.h"
 #include "ui_SpinEditDialog.h"
 
 #include <QApplication>
@@ -72,10 +71,11 @@ int main(int argc, char** argv) {
     Report("one signal for a new value", changes == 1, std::to_string(changes));
 
     changes = 0;
-    nerilo::TUpDown* upDown = nullptr;
-    for (QWidget* child : ui.angleEdit->findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<nerilo::TUpDown*>(child))
-            upDown = found;
+    // The up-down by its object name, as a program that has only the installed headers finds it.
+    const QWidget* upDown = ui.angleEdit->findChild<QWidget*>(QStringLiteral("upDown"));
+    Report("the up-down found by its name", upDown != nullptr);
+    if (!upDown)
+        return 1;
     for (int click = 0; click < 2; ++click)
         QTest::mouseClick(
             dialog.windowHandle(), Qt::LeftButton, {},
