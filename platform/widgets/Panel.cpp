@@ -56,8 +56,11 @@ void TPanel::UpdateOpacity() {
 }
 
 bool TPanel::event(QEvent* event) {
-    // A system colour may resolve to another alpha in the new palette.
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    // A system colour may resolve to another alpha in the new palette. A window hears of the
+    // application's palette, the widgets on it of their own, which follows it.
+    const bool isPaletteChange =
+        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    if (isPaletteChange)
         UpdateOpacity();
     return QFrame::event(event);
 }
