@@ -224,6 +224,13 @@ public:
     ~TPaintLog() override { qApp->removeEventFilter(this); }
 
     int Count() const { return FCount; }
+    // The syncs that painted: a posted request can find the window painted already.
+    int Syncs() const {
+        int syncs = 0;
+        for (std::size_t i = 0; i + 1 < FPainted.size(); ++i)
+            syncs += FPainted[i] == SyncMark && FPainted[i + 1] != SyncMark;
+        return syncs;
+    }
     const std::vector<std::string>& Painted() const { return FPainted; }
 
 protected:
@@ -314,6 +321,8 @@ struct TInteractionSample {
     int Paints;
     // Of them, the ones painted before the call returned.
     int PaintsAtOnce;
+    // The window's syncs of its backing store that painted, each with a flush to the screen.
+    int Syncs;
 };
 
 // Times `count` runs of act(i), each followed by the settling it asks for; then counts the
@@ -332,7 +341,7 @@ TInteractionSample TimeAndCount(int count, const std::function<void(int)>& act,
     Settle();
     if (painted)
         *painted = log.Painted();
-    return {us, log.Count(), atOnce};
+    return {us, log.Count(), atOnce, log.Syncs()};
 }
 
 // SetValue (setValue) with a value whose text differs from the one shown.
@@ -454,11 +463,13 @@ int main(int argc, char** argv) {
     TFigure heap{"heap per control", "KB", 1.0 / 1024, {}};
     TFigure widgets{"widgets per control", "", 1, {}};
     TFigure change{"one value change with its repaint", "us", 1, {}};
-    TFigure changePaints{"  paint events (at once)", "", 1, {}};
-    TFigure changePaintsAll{"  paint events (in all)", "", 1, {}};
+    TFigure changePaints{"  its paint events during the call", "", 1, {}};
+    TFigure changePaintsAll{"  its paint events in all", "", 1, {}};
+    TFigure changeSyncs{"  its window syncs (paint and flush)", "", 1, {}};
     TFigure step{"one step through the up arrow, to its paint", "us", 1, {}};
-    TFigure stepPaints{"  paint events (at once)", "", 1, {}};
-    TFigure stepPaintsAll{"  paint events (in all)", "", 1, {}};
+    TFigure stepPaints{"  the step's paint events during the call", "", 1, {}};
+    TFigure stepPaintsAll{"  the step's paint events in all", "", 1, {}};
+    TFigure stepSyncs{"  the step's syncs of the window", "", 1, {}};
     TFigure moveOne{"one mouse move, window of 1 control", "us", 1, {}};
     TFigure moveMany{"one mouse move, window of 100 controls", "us", 1, {}};
 
@@ -484,9 +495,11 @@ int main(int argc, char** argv) {
             change.Samples[kind].push_back(changed.Us);
             changePaints.Samples[kind].push_back(changed.PaintsAtOnce);
             changePaintsAll.Samples[kind].push_back(changed.Paints);
+            changeSyncs.Samples[kind].push_back(changed.Syncs);
             step.Samples[kind].push_back(stepped.Us);
             stepPaints.Samples[kind].push_back(stepped.PaintsAtOnce);
             stepPaintsAll.Samples[kind].push_back(stepped.Paints);
+            stepSyncs.Samples[kind].push_back(stepped.Syncs);
             moveOne.Samples[kind].push_back(movedOne);
             moveMany.Samples[kind].push_back(movedMany);
         }
@@ -500,8 +513,8 @@ int main(int argc, char** argv) {
     std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(16, '-').c_str(),
                 std::string(16, '-').c_str(), std::string(8, '-').c_str());
     for (const TFigure* figure :
-         {&createWall, &createCpu, &heap, &widgets, &change, &changePaints, &changePaintsAll, &step,
-          &stepPaints, &stepPaintsAll, &moveOne, &moveMany})
+         {&createWall, &createCpu, &heap, &widgets, &change, &changePaints, &changePaintsAll,
+          &changeSyncs, &step, &stepPaints, &stepPaintsAll, &stepSyncs, &moveOne, &moveMany})
         PrintRow(*figure);
     if (paintLog) {
         std::printf("\npaint events by class\n");
