@@ -257,6 +257,9 @@ private:
         const std::string prefix = "nerilo::";
         if (readable.rfind(prefix, 0) == 0)
             readable.erase(0, prefix.size());
+        // The benchmark's own subclass of the Qt box goes by the Qt class's name.
+        if (readable.rfind("(anonymous namespace)::", 0) == 0)
+            readable = object.metaObject()->className();
         return readable;
     }
 
