@@ -125,13 +125,13 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& canvas, const TRect& so
     const TRect area = Clipped(dest, FImage);
     const bool isDirect = IsDeviceFormat(from) && IsDeviceFormat(FImage);
     const bool isInvert = FCopyMode == cmSrcInvert;
+    const auto sourceXAt = [&](int x) {
+        return source.Left +
+               static_cast<int>(1LL * (x - dest.Left) * source.Width() / dest.Width());
+    };
     for (int y = area.Top; y < area.Bottom; ++y) {
         const int sourceY =
             source.Top + static_cast<int>(1LL * (y - dest.Top) * source.Height() / dest.Height());
-        const auto sourceXAt = [&](int x) {
-            return source.Left +
-                   static_cast<int>(1LL * (x - dest.Left) * source.Width() / dest.Width());
-        };
         if (isDirect) {
             if (sourceY < 0 || sourceY >= from.height())
                 continue;
