@@ -41,7 +41,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
