@@ -39,6 +39,7 @@ void TPopupForm::CreateParams(TCreateParams& params) {
 
 void TPopupForm::setVisible(bool visible) {
     const bool showing = visible && !isVisible();
+    const bool hiding = !visible && isVisible();
     if (showing) {
         HandleNeeded();
         // Before the window shows: a Wayland popup surface takes its parent when it is made.
@@ -48,6 +49,13 @@ void TPopupForm::setVisible(bool visible) {
         FEnding = false;
     }
     TForm::setVisible(visible);
+    // The events that end a hold reach the holder, its window and whichever control has the
+    // keyboard, so the popup watches the application, but only while it shows: a filter there
+    // is paid by every event of the program.
+    if (showing && isVisible())
+        qApp->installEventFilter(this);
+    if (hiding)
+        qApp->removeEventFilter(this);
 }
 
 bool TPopupForm::EndsTheHold(const QObject* watched, const QEvent& event) const {

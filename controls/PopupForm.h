@@ -13,7 +13,8 @@
 // any more: OnEnd runs with peEscaped for the Escape key, which the popup takes, and with
 // peMouseLost when a modal window blocks the holder's window, the holder is hidden or disabled,
 // that window stops being active, or the holder sees the mouse move with the left button up.
-// The handler runs once Qt has finished with the event, as the speed button's do.
+// The handler runs once Qt has finished with the event, as the speed button's do. Only a shown
+// popup watches the program's events for that.
 //
 // Constructing one registers the drop button glyphs of this library with the resource system.
 //

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -66,6 +67,19 @@ constexpr int PageIncrements = 10;
 TPoint ClientToScreen(const QWidget& control, int x, int y) {
     const QPoint screen = control.mapToGlobal(control.contentsRect().topLeft() + QPoint(x, y));
     return {screen.x(), screen.y()};
+}
+
+// The drop button's glyph for the popup's orientation, read at its first use: every spin edit
+// shows one, and a read walks the resource folder and decodes the file.
+const TBitmap& DropGlyph(bool isVertical) {
+    const auto read = [](const QString& name) {
+        auto glyph = std::make_unique<TBitmap>();
+        LoadFromResourceName(*glyph, name);
+        return glyph;
+    };
+    static const std::unique_ptr<TBitmap> dropLeft = read(QStringLiteral("DropLeft"));
+    static const std::unique_ptr<TBitmap> dropDown = read(QStringLiteral("DropDown"));
+    return isVertical ? *dropLeft : *dropDown;
 }
 
 // Escape, Enter and Return: QLineEdit passes them on to the window (a dialog's Cancel and
@@ -680,10 +694,7 @@ void TQorSpinEditPrivate::ShowPopup() {
 void TQorSpinEditPrivate::UpdateTrackBarOrientation() {
     FTrackBar->SetOrientation(FTrackBarOrientation);
     const bool isVertical = FTrackBarOrientation == trVertical;
-    TBitmap glyph;
-    LoadFromResourceName(glyph,
-                         isVertical ? QStringLiteral("DropLeft") : QStringLiteral("DropDown"));
-    FDropButton->SetGlyph(glyph);
+    FDropButton->SetGlyph(DropGlyph(isVertical));
     if (isVertical)
         FPopupForm->SetBounds(FPopupForm->Left(), FPopupForm->Top(), FPopupThickness,
                               FTrackBarWidth);

@@ -22,8 +22,27 @@ TRect Clipped(const TRect& rect, const QImage& image) {
                 std::min(rect.Bottom, image.height()));
 }
 
+// The pictures of the device format are written row by row as QImage::setPixel would write
+// each pixel (alpha always full); any other format goes through setPixel's own conversion.
+bool IsDeviceFormat(const QImage& image) {
+    return image.format() == QImage::Format_RGB32;
+}
+
+constexpr QRgb Opaque(QRgb rgb) {
+    return 0xFF000000 | rgb;
+}
+
 void Fill(QImage& image, const TRect& rect, QRgb rgb) {
     const TRect area = Clipped(rect, image);
+    if (area.IsEmpty())
+        return;
+    if (IsDeviceFormat(image)) {
+        for (int y = area.Top; y < area.Bottom; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(row + area.Left, row + area.Right, Opaque(rgb));
+        }
+        return;
+    }
     for (int y = area.Top; y < area.Bottom; ++y)
         for (int x = area.Left; x < area.Right; ++x)
             image.setPixel(x, y, rgb);
@@ -104,16 +123,36 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& canvas, const TRect& so
     // itself reads the pixels as they were before it began.
     const QImage from = canvas.FImage;
     const TRect area = Clipped(dest, FImage);
+    const bool isDirect = IsDeviceFormat(from) && IsDeviceFormat(FImage);
+    const bool isInvert = FCopyMode == cmSrcInvert;
+    const auto sourceXAt = [&](int x) {
+        return source.Left +
+               static_cast<int>(1LL * (x - dest.Left) * source.Width() / dest.Width());
+    };
     for (int y = area.Top; y < area.Bottom; ++y) {
         const int sourceY =
             source.Top + static_cast<int>(1LL * (y - dest.Top) * source.Height() / dest.Height());
+        if (isDirect) {
+            if (sourceY < 0 || sourceY >= from.height())
+                continue;
+            // The source row first: writing the row detaches a picture copied onto itself.
+            const auto* sourceRow = reinterpret_cast<const QRgb*>(from.constScanLine(sourceY));
+            auto* row = reinterpret_cast<QRgb*>(FImage.scanLine(y));
+            for (int x = area.Left; x < area.Right; ++x) {
+                const int sourceX = sourceXAt(x);
+                if (sourceX < 0 || sourceX >= from.width())
+                    continue;
+                const QRgb pixel = Opaque(sourceRow[sourceX]);
+                row[x] = isInvert ? Opaque((pixel ^ row[x]) & RGB_MASK) : pixel;
+            }
+            continue;
+        }
         for (int x = area.Left; x < area.Right; ++x) {
-            const int sourceX = source.Left + static_cast<int>(1LL * (x - dest.Left) *
-                                                               source.Width() / dest.Width());
+            const int sourceX = sourceXAt(x);
             if (!from.valid(sourceX, sourceY))
                 continue;
             QRgb pixel = from.pixel(sourceX, sourceY);
-            if (FCopyMode == cmSrcInvert)
+            if (isInvert)
                 pixel = qRgb(0, 0, 0) | ((pixel ^ FImage.pixel(x, y)) & RGB_MASK);
             FImage.setPixel(x, y, pixel);
         }

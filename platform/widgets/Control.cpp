@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <vector>
+
 namespace nerilo {
 
 int TextHeight(const QFont& font) {
@@ -60,6 +62,7 @@ public:
         : FControl(control) {
         FControl.FWidget.installEventFilter(this);
     }
+    ~TPrivate() override;
 
     void WatchParent(QWidget* parent) {
         if (FParent)
@@ -69,24 +72,12 @@ public:
             FParent->installEventFilter(this);
     }
 
-    void WatchWindow(QWindow* window) {
-        if (window == FWindow)
-            return;
-        if (FWindow)
-            FWindow->removeEventFilter(this);
-        FWindow = window;
-        if (FWindow)
-            FWindow->installEventFilter(this);
-    }
+    void WatchWindow(QWindow* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &FControl.FWidget)
             return OwnEvent(*event);
-        if (watched == FWindow) {
-            TrackWindowPress(*event);
-            return false;
-        }
         const bool clientAreaChanged =
             event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange;
         if (watched == FParent && clientAreaChanged && FAlign == alClient)
@@ -134,21 +125,7 @@ private:
         }
     }
 
-    // Qt gives the focus to the pressed control before the press reaches it, so a control
-    // entered by a press learns of the press from its window, where it arrives first.
-    void TrackWindowPress(const QEvent& event) {
-        const bool isPress =
-            event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
-        if (!isPress)
-            return;
-        const auto& mouse = static_cast<const QMouseEvent&>(event);
-        if (mouse.button() != Qt::LeftButton)
-            return;
-        QWidget* window = FControl.FWidget.window();
-        const QPoint position = window->mapFromGlobal(mouse.globalPosition().toPoint());
-        QWidget* pressed = window->childAt(position);
-        FLButtonDown = (pressed ? pressed : window) == &FControl.FWidget;
-    }
+    class TWindowPresses;
 
 public:
     bool FVisible = true;
@@ -161,8 +138,74 @@ public:
 private:
     TControl& FControl;
     QPointer<QWidget> FParent;
-    QPointer<QWindow> FWindow;
+    QPointer<TWindowPresses> FWindowPresses;
 };
+
+// Qt gives the focus to the pressed control before the press reaches it, so a control entered
+// by a press learns of the press from its window, where it arrives first. One watch on the
+// window tells every control shown on it: a filter of each control's own on a shared window
+// would be paid by every event the window gets, once for each control.
+class TControl::TPrivate::TWindowPresses : public QObject {
+public:
+    // The window's watch, made with the first control shown on it and freed with the window.
+    static TWindowPresses& Of(QWindow& window) {
+        for (QObject* child : window.children())
+            if (auto* presses = dynamic_cast<TWindowPresses*>(child))
+                return *presses;
+        return *new TWindowPresses(window);
+    }
+
+    void Add(TPrivate& control) { FControls.push_back(&control); }
+    void Remove(TPrivate& control) { std::erase(FControls, &control); }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        const bool isPress = event->type() == QEvent::MouseButtonPress ||
+                             event->type() == QEvent::MouseButtonDblClick;
+        if (!isPress)
+            return false;
+        const auto& mouse = static_cast<const QMouseEvent&>(*event);
+        if (mouse.button() != Qt::LeftButton)
+            return false;
+        // Each control asks its own window where the press went; they nearly always share it.
+        const QWidget* window = nullptr;
+        const QWidget* pressed = nullptr;
+        for (TPrivate* control : FControls) {
+            const QWidget& widget = control->FControl.FWidget;
+            if (widget.window() != window) {
+                window = widget.window();
+                const QPoint position = window->mapFromGlobal(mouse.globalPosition().toPoint());
+                const QWidget* child = window->childAt(position);
+                pressed = child ? child : window;
+            }
+            control->FLButtonDown = pressed == &widget;
+        }
+        return false;
+    }
+
+private:
+    explicit TWindowPresses(QWindow& window)
+        : QObject(&window) {
+        window.installEventFilter(this);
+    }
+
+    std::vector<TPrivate*> FControls;
+};
+
+TControl::TPrivate::~TPrivate() {
+    WatchWindow(nullptr);
+}
+
+void TControl::TPrivate::WatchWindow(QWindow* window) {
+    TWindowPresses* presses = window ? &TWindowPresses::Of(*window) : nullptr;
+    if (presses == FWindowPresses)
+        return;
+    if (FWindowPresses)
+        FWindowPresses->Remove(*this);
+    FWindowPresses = presses;
+    if (FWindowPresses)
+        FWindowPresses->Add(*this);
+}
 
 TControl::TControl(QWidget& widget, TComponent* owner)
     : TComponent(owner)

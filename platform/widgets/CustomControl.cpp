@@ -54,12 +54,21 @@ void TCustomControl::SetCapture() {
         return;
     grabMouse();
     // A modal window tells only the windows it blocks, not their children.
-    window()->installEventFilter(this);
+    StopWatchingWindow();
+    FCaptureWindow = window();
+    FCaptureWindow->installEventFilter(this);
 }
 
 void TCustomControl::ReleaseCapture() {
     if (MouseCapture())
         releaseMouse();
+    StopWatchingWindow();
+}
+
+void TCustomControl::StopWatchingWindow() {
+    if (FCaptureWindow)
+        FCaptureWindow->removeEventFilter(this);
+    FCaptureWindow = nullptr;
 }
 
 void TCustomControl::WMEraseBkgnd(TWMEraseBkgnd& /*message*/) {
@@ -84,9 +93,14 @@ bool TCustomControl::event(QEvent* event) {
 }
 
 bool TCustomControl::eventFilter(QObject* watched, QEvent* event) {
-    // A modal window takes the mouse, as a disabled classic window loses its capture.
-    if (watched == window() && event->type() == QEvent::WindowBlocked)
-        ReleaseCapture();
+    if (watched == FCaptureWindow) {
+        // A modal window takes the mouse, as a disabled classic window loses its capture.
+        if (event->type() == QEvent::WindowBlocked)
+            ReleaseCapture();
+        // A capture that ended another way (another widget took the mouse) needs no watch.
+        else if (!MouseCapture())
+            StopWatchingWindow();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

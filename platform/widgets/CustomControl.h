@@ -22,6 +22,7 @@
 #include "platform/widgets/Control.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -93,7 +94,11 @@ protected:
 private:
     using Handler = void (TCustomControl::*)(TWMMouse&);
     void DispatchMouse(Handler handler, std::uint32_t message, const QMouseEvent& event);
+    void StopWatchingWindow();
 
+    // The window watched for a modal window while the capture lasts, and only then: a filter
+    // on a window is paid by every event the window gets.
+    QPointer<QWidget> FCaptureWindow;
     QImage FPicture;
     TCanvas FCanvas{FPicture};
     TColor FColor = clBtnFace;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPointer>
 
 namespace nerilo {
 
@@ -33,14 +34,39 @@ bool IsTabKey(const QKeyEvent& event) {
 
 } // namespace
 
+// A key press goes to the form that holds its receiver; a form inside another one sees it
+// before the outer one.
+class TForm::TKeyPreview : public QObject {
+public:
+    // Made with the first form, kept by the application.
+    static void Install() {
+        static QPointer<TKeyPreview> shared;
+        if (shared)
+            return;
+        shared = new TKeyPreview(qApp);
+        qApp->installEventFilter(shared);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+        for (QObject* holder = watched; holder; holder = holder->parent())
+            if (auto* form = dynamic_cast<TForm*>(holder);
+                form && form->PreviewKeyPress(watched, keyEvent))
+                return true;
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 TForm::TForm(TComponent* owner)
     : QWidget(nullptr)
     , TControl(*this, owner) {
-    qApp->installEventFilter(this);
-}
-
-TForm::~TForm() {
-    qApp->removeEventFilter(this);
+    TKeyPreview::Install();
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -139,14 +165,11 @@ bool TForm::PreviewsKey(const QObject* receiver, const QKeyEvent& event) const {
     return !(buttonHasFocus && IsArrowOrEnter(event.key()));
 }
 
-bool TForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !FKeyPreview || !FOnKeyDown)
+bool TForm::PreviewKeyPress(const QObject* receiver, const QKeyEvent& event) {
+    if (!FKeyPreview || !FOnKeyDown || !PreviewsKey(receiver, event))
         return false;
-    const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
-    if (!PreviewsKey(watched, keyEvent))
-        return false;
-    int key = keyEvent.key();
-    FOnKeyDown(this, key, keyEvent.modifiers());
+    int key = event.key();
+    FOnKeyDown(this, key, event.modifiers());
     const bool swallowed = key == 0;
     return swallowed;
 }

@@ -48,7 +48,6 @@ struct TCreateParams {
 class TForm : public QWidget, public TControl {
 public:
     explicit TForm(TComponent* owner);
-    ~TForm() override;
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
@@ -119,10 +118,15 @@ protected:
     }
 
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The key preview of every form: one filter on the application however many forms there
+    // are, so that no event of the program passes a filter for each of them.
+    class TKeyPreview;
+
     bool PreviewsKey(const QObject* receiver, const QKeyEvent& event) const;
+    // Runs OnKeyDown for a key press that this form previews; whether the handler swallowed it.
+    bool PreviewKeyPress(const QObject* receiver, const QKeyEvent& event);
 
     TColor FColor = clBtnFace;
     bool FKeyPreview = false;

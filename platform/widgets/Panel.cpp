@@ -19,6 +19,7 @@ TPanel::TPanel(TComponent* owner)
     // margins that the border needs as well.
     setFrameShape(QFrame::NoFrame);
     UpdateClientArea();
+    UpdateOpacity();
 }
 
 void TPanel::SetBevelOuter(TBevelCut bevel) {
@@ -33,6 +34,7 @@ void TPanel::SetColor(TColor color) {
     if (color == FColor)
         return;
     FColor = color;
+    UpdateOpacity();
     update();
 }
 
@@ -47,6 +49,20 @@ void TPanel::UpdateClientArea() {
     const int bevel = FBevelOuter == bvNone ? 0 : BevelWidth;
     const int inset = bevel + FBorderWidth;
     setContentsMargins(inset, inset, inset, inset);
+}
+
+void TPanel::UpdateOpacity() {
+    setAttribute(Qt::WA_OpaquePaintEvent, ColorToQColor(FColor).alpha() == 255);
+}
+
+bool TPanel::event(QEvent* event) {
+    // A system colour may resolve to another alpha in the new palette. A window hears of the
+    // application's palette, the widgets on it of their own, which follows it.
+    const bool isPaletteChange =
+        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+    if (isPaletteChange)
+        UpdateOpacity();
+    return QFrame::event(event);
 }
 
 void TPanel::paintEvent(QPaintEvent* /*event*/) {

@@ -6,6 +6,9 @@
 // panel keeps its contents margins at their sum, so ClientWidth() and the origin of its
 // children's bounds agree. The colour is resolved each time the panel is drawn, so a system
 // colour follows a change of the application's palette.
+//
+// The panel paints every pixel of its area, so while its colour is opaque Qt draws nothing
+// beneath it: a repaint of the panel or of a control on it stops there.
 
 #include "platform/graphics/Color.h"
 #include "platform/widgets/Control.h"
@@ -31,6 +34,7 @@ public:
     void SetBorderWidth(int width);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // A press on the panel is the panel's: it does not fall through to the control beneath.
     void mousePressEvent(QMouseEvent* event) override;
@@ -38,6 +42,8 @@ protected:
 
 private:
     void UpdateClientArea();
+    // Opaque while the colour, as the palette resolves it now, has no transparency.
+    void UpdateOpacity();
 
     TBevelCut FBevelOuter = bvRaised;
     TColor FColor = clBtnFace;

@@ -2,28 +2,39 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <map>
 
 namespace nerilo {
 
 namespace {
 
-// The application's style with the thumb's thickness taken from the track bar.
+// A style with the thumb's thickness taken from the track bar it draws. One for each style the
+// application had when a track bar was made, shared by every track bar made under it and kept
+// by the application.
 class TThumbStyle : public QProxyStyle {
 public:
-    explicit TThumbStyle(const TTrackBar& trackBar)
-        // A proxy owns its base, so it cannot share the application's own style object.
-        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
-        , FTrackBar(trackBar) {}
+    static TThumbStyle& ForApplicationStyle() {
+        static std::map<QString, QPointer<TThumbStyle>> styles;
+        const QString name = QApplication::style()->name();
+        QPointer<TThumbStyle>& style = styles[name];
+        if (!style) {
+            style = new TThumbStyle(name);
+            style->setParent(qApp);
+        }
+        return *style;
+    }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
-        if (metric == PM_SliderControlThickness && widget == &FTrackBar)
-            return FTrackBar.ThumbLength();
+        if (metric == PM_SliderControlThickness)
+            if (const auto* trackBar = dynamic_cast<const TTrackBar*>(widget))
+                return trackBar->ThumbLength();
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
@@ -50,7 +61,9 @@ public:
     }
 
 private:
-    const TTrackBar& FTrackBar;
+    // A proxy owns its base, so it cannot share the application's own style object.
+    explicit TThumbStyle(const QString& name)
+        : QProxyStyle(QStyleFactory::create(name)) {}
 };
 
 TRect FromQRect(const QRect& rect) {
@@ -62,9 +75,7 @@ TRect FromQRect(const QRect& rect) {
 TTrackBar::TTrackBar(TComponent* owner)
     : QSlider(Qt::Horizontal, nullptr)
     , TControl(*this, owner) {
-    auto* style = new TThumbStyle(*this);
-    style->setParent(this);
-    setStyle(style);
+    setStyle(&TThumbStyle::ForApplicationStyle());
     setRange(0, 10);
     setTickInterval(1);
     setTickPosition(TicksBelow);

@@ -9,9 +9,9 @@
 //
 // ThumbLength is the thumb's extent across the channel, which the bar's style is asked for as
 // PM_SliderControlThickness; a style that draws a thumb of one size (Fusion: 15 x 15) keeps
-// it. For that the bar draws with its own copy of the application's style at its creation,
-// which also draws the tick marks in one colour, a darker shade of the window's, at every
-// paint.
+// it. For that the bar draws with a copy of the application's style at its creation (one copy
+// for all the bars made under that style), which also draws the tick marks in one colour, a
+// darker shade of the window's, at every paint.
 //
 // GetThumbRect and GetChannelRect are the style's slider handle and groove in client
 // coordinates; GetThumbRectAt is the handle at another position. The channel of a vertical bar

@@ -1,8 +1,11 @@
 #include "controls/PopupForm.h"
 
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace nerilo;
 
@@ -31,6 +34,34 @@ TEST(PopupForm, ShowsWithoutFrameExactlyWhereItIsPut) {
     // Moved while it shows, it follows at once.
     popup.SetLeft(300);
     EXPECT_EQ(popup.geometry(), QRect(300, 140, 150, 35));
+}
+
+// Escape ends the hold whenever the popup shows for its holder, the second showing as the
+// first, and never while it is hidden.
+TEST(PopupForm, EscapeEndsTheHoldOnlyWhileItShows) {
+    QWidget window;
+    window.resize(120, 60);
+    auto* holder = new QWidget(&window);
+    holder->setGeometry(10, 10, 20, 20);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TPopupForm popup(nullptr);
+    popup.SetHolder(holder);
+    int ends = 0;
+    popup.SetOnEnd([&](TPopupEnd reason) {
+        EXPECT_EQ(reason, peEscaped);
+        ++ends;
+        popup.Hide();
+    });
+    const std::vector<bool> shownAtEachKey{false, true, false, true};
+    for (const bool shown : shownAtEachKey) {
+        if (shown)
+            popup.Show();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_FALSE(popup.isVisible());
+    }
+    EXPECT_EQ(ends, 2);
 }
 
 // That it never becomes the active window is the window system's to show: the offscreen

@@ -328,3 +328,43 @@ TEST(Canvas, SystemColoursResolveFromThePaletteOfTheMomentTheyAreDrawn) {
     EXPECT_EQ(ColorToRGB(clSystemColor | 1), clBlack);
     EXPECT_EQ(ColorToRGB(0x123456), 0x123456);
 }
+
+// Pictures of the device format are copied row by row, the others pixel by pixel: both ways give
+// the same pixels, for a scaled, clipped copy reaching past its source and one onto itself.
+TEST(Canvas, CopyRectGivesTheSamePixelsInEveryFormat) {
+    const auto pattern = [](TBitmap& bitmap, TPixelFormat format, int seed) {
+        Size(bitmap, 7, 5, format);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                bitmap.Canvas()->SetPixels(x, y, RGBToColor(x * 37 + seed, y * 51, (x ^ y) * 29));
+    };
+    const struct {
+        const char* name;
+        TCopyMode mode;
+        TRect dest;
+        TRect source;
+        bool ontoItself;
+    } copies[] = {
+        {"scaled up and clipped", cmSrcCopy, Rect(-2, 1, 9, 7), Rect(1, 0, 4, 3), false},
+        {"scaled down, past the source", cmSrcInvert, Rect(0, 0, 4, 3), Rect(3, 2, 11, 8), false},
+        {"onto itself", cmSrcInvert, Rect(1, 1, 7, 5), Rect(0, 0, 6, 4), true},
+        {"blackness", cmBlackness, Rect(2, -1, 5, 3), Rect(0, 0, 1, 1), false}};
+    for (const auto& copy : copies) {
+        std::vector<std::vector<std::string>> results;
+        for (const TPixelFormat format : {pfDevice, pf24bit}) {
+            TBitmap source;
+            TBitmap dest;
+            pattern(source, format, 3);
+            pattern(dest, format, 90);
+            TBitmap& target = copy.ontoItself ? source : dest;
+            target.Canvas()->SetCopyMode(copy.mode);
+            target.Canvas()->CopyRect(copy.dest, *source.Canvas(), copy.source);
+            std::vector<std::string> pixels;
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 7; ++x)
+                    pixels.push_back(std::to_string(target.Canvas()->Pixels(x, y)));
+            results.push_back(pixels);
+        }
+        EXPECT_EQ(results[0], results[1]) << copy.name;
+    }
+}

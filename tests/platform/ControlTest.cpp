@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace nerilo;
 
 namespace {
@@ -44,6 +48,52 @@ TEST_F(NestedPanels, OtherButtonsAreNotTheLeftButton) {
     QTest::mousePress(&outer, Qt::RightButton, {}, QPoint(50, 30));
     EXPECT_FALSE(outer.LButtonDown());
     QTest::mouseRelease(&outer, Qt::RightButton, {}, QPoint(50, 30));
+}
+
+// A press gives the focus before it reaches the control, so at the focus only the window has
+// seen it: the window tells every control shown on it where the press went, also after one of
+// them is gone.
+TEST(Control, APressThroughTheWindowReachesEachControlOnItBeforeTheFocus) {
+    QWidget window;
+    window.resize(100, 40);
+    TPanel left(nullptr);
+    TPanel right(nullptr);
+    auto* gone = new TPanel(nullptr);
+    int x = 0;
+    for (TPanel* panel : {&left, &right, gone}) {
+        panel->SetParent(&window);
+        panel->SetBounds(x, 0, 30, 30);
+        panel->setFocusPolicy(Qt::ClickFocus);
+        x += 35;
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    delete gone;
+
+    std::vector<std::string> seen;
+    const auto state = [&] {
+        return std::string(left.LButtonDown() ? "left down" : "left up") + ", " +
+               (right.LButtonDown() ? "right down" : "right up");
+    };
+    struct TFocusWatch : QObject {
+        std::function<void()> OnFocus;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::FocusIn)
+                OnFocus();
+            return false;
+        }
+    } watch;
+    watch.OnFocus = [&] {
+        seen.push_back(state());
+    };
+    left.installEventFilter(&watch);
+    right.installEventFilter(&watch);
+    for (const QPoint at : {QPoint(10, 10), QPoint(45, 10)}) {
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"left down, right up", "left up, right down"}));
 }
 
 TEST(TextHeight, FollowsTheFontAndTheApplicationDefault) {

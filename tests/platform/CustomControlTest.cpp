@@ -195,6 +195,30 @@ TEST_F(CustomControlOnWindow, CaptureMovesBetweenControlsAndOnlyItsHolderRelease
     EXPECT_FALSE(control->MouseCapture());
 }
 
+// Each capture watches its window for a modal window: also one taken after another control had
+// taken the capture away, and the one that took it.
+TEST_F(CustomControlOnWindow, AModalWindowEndsEachCapture) {
+    Log otherLog;
+    auto* other = new ProbeControl(otherLog);
+    other->SetParent(&window);
+    other->SetBounds(60, 15, 20, 10);
+    const auto openModal = [] {
+        QWidget modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        QCoreApplication::processEvents();
+    };
+    for (ProbeControl* holder : {control, other, control}) {
+        control->SetCapture();
+        other->SetCapture();
+        holder->SetCapture();
+        ASSERT_TRUE(holder->MouseCapture());
+        openModal();
+        EXPECT_FALSE(control->MouseCapture());
+        EXPECT_FALSE(other->MouseCapture());
+    }
+}
+
 TEST_F(CustomControlOnWindow, AHandlersExceptionReachesTheErrorBoxAndTheControlGoesOn) {
     bool thrown = false;
     control->OnMouse = [&thrown](TWMMouse& message) {

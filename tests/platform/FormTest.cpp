@@ -162,6 +162,33 @@ TEST_F(KeyPreview, WithoutKeyPreviewTheControlAloneSeesTheKey) {
     EXPECT_EQ(edit->text(), QStringLiteral("5"));
 }
 
+// One filter on the application serves every form: each previews the keys of its own controls,
+// and a freed form takes nothing with it.
+TEST(Form, EachFormPreviewsTheKeysOfItsOwnControls) {
+    std::vector<std::string> log;
+    const auto previewing = [&log](TForm& form, const std::string& name) {
+        form.SetKeyPreview(true);
+        form.SetOnKeyDown([&log, name](TComponent*, int& key, TShiftState) {
+            log.push_back(name + " " + KeyName(key));
+        });
+        auto* edit = new QLineEdit(&form);
+        edit->setFocus();
+        return edit;
+    };
+    TForm first(nullptr);
+    TForm second(nullptr);
+    auto* freed = new TForm(nullptr);
+    QLineEdit* firstEdit = previewing(first, "first");
+    QLineEdit* secondEdit = previewing(second, "second");
+    previewing(*freed, "freed");
+    delete freed;
+
+    QTest::keyClick(secondEdit, Qt::Key_A);
+    QTest::keyClick(firstEdit, Qt::Key_B);
+    EXPECT_EQ(log, (std::vector<std::string>{"second A", "first B"}));
+    EXPECT_EQ(secondEdit->text(), QStringLiteral("a"));
+}
+
 namespace {
 
 class Probe : public TComponent {

@@ -1,4 +1,5 @@
 #include "platform/widgets/Panel.h"
+#include "tests/WidgetProbes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -156,6 +157,46 @@ TEST(Panel, DrawsItsBevelAndResolvesTheColourWhenDrawn) {
 
     panel.SetColor(clOlive);
     EXPECT_EQ(Shown(panel).pixel(10, 5), qRgb(128, 128, 0));
+}
+
+// Opaque to Qt while its colour, as resolved now, has no transparency: then a repaint of a
+// control on it paints nothing of what lies beneath the panel.
+TEST(Panel, IsOpaqueWhileItsColourIs) {
+    QWidget form;
+    form.resize(60, 40);
+    TPanel panel(nullptr);
+    panel.SetParent(&form);
+    panel.SetBounds(5, 5, 40, 20);
+    QWidget onPanel(&panel);
+    onPanel.setGeometry(5, 5, 10, 10);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    int formPaints = 0;
+    PaintCounter counter(formPaints);
+    form.installEventFilter(&counter);
+    onPanel.repaint();
+    EXPECT_EQ(formPaints, 0);
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_OpaquePaintEvent));
+
+    const QPalette before = QApplication::palette();
+    QPalette translucent = before;
+    translucent.setColor(QPalette::Button, QColor(200, 10, 20, 128));
+    QApplication::setPalette(translucent);
+    // Qt hands a new palette to the widgets in posted events, ahead of the next paint.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel.testAttribute(Qt::WA_OpaquePaintEvent)) << "a translucent button face";
+    formPaints = 0;
+    onPanel.repaint();
+    EXPECT_GT(formPaints, 0) << "the form shows through";
+    panel.SetColor(clOlive);
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_OpaquePaintEvent)) << "a plain colour";
+    panel.SetColor(clBtnFace);
+    EXPECT_FALSE(panel.testAttribute(Qt::WA_OpaquePaintEvent));
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_OpaquePaintEvent));
+    form.removeEventFilter(&counter);
 }
 
 } // namespace

@@ -53,6 +53,25 @@ TEST(TrackBar, StartsWithTheClassicDefaults) {
     EXPECT_TRUE(trackBar.TabStop());
 }
 
+// Bars made under one application style share one copy of it, which asks each bar for its own
+// thumb length.
+TEST(TrackBar, SharesItsStyleAndKeepsItsOwnThumbLength) {
+    TTrackBar first(nullptr);
+    TTrackBar second(nullptr);
+    first.SetThumbLength(15);
+    second.SetThumbLength(25);
+    EXPECT_EQ(first.style(), second.style());
+    EXPECT_NE(first.style(), QApplication::style());
+    for (const TTrackBar* bar : {&first, &second})
+        EXPECT_EQ(bar->style()->pixelMetric(QStyle::PM_SliderControlThickness, nullptr, bar),
+                  bar->ThumbLength());
+    QSlider plain;
+    EXPECT_EQ(
+        first.style()->pixelMetric(QStyle::PM_SliderControlThickness, nullptr, &plain),
+        QApplication::style()->pixelMetric(QStyle::PM_SliderControlThickness, nullptr, &plain))
+        << "any other widget gets the style's own";
+}
+
 TEST(TrackBar, KeepsItsPositionWithinTheRange) {
     TTrackBar trackBar(nullptr);
     trackBar.SetMax(1000);
