@@ -255,18 +255,24 @@ void TQorSpinEdit::SetMaxValue(double value) {
     if (value == d->FMaxValue)
         return;
     d->FMaxValue = value;
-    const double current = GetValue();
-    SetValue(current >= d->FMaxValue ? d->FMaxValue : current);
-    RepaintGauge();
+    // One operation, so that the gauge paints once for the new value and range.
+    d->ReportValueChange([this] {
+        const double current = GetValue();
+        SetValue(current >= d->FMaxValue ? d->FMaxValue : current);
+        RepaintGauge();
+    });
 }
 
 void TQorSpinEdit::SetMinValue(double value) {
     if (value == d->FMinValue)
         return;
     d->FMinValue = value;
-    const double current = GetValue();
-    SetValue(current <= d->FMinValue ? d->FMinValue : current);
-    RepaintGauge();
+    // One operation, so that the gauge paints once for the new value and range.
+    d->ReportValueChange([this] {
+        const double current = GetValue();
+        SetValue(current <= d->FMinValue ? d->FMinValue : current);
+        RepaintGauge();
+    });
 }
 
 void TQorSpinEdit::SetGaugeMaxValue(double value) {
@@ -464,6 +470,7 @@ void TQorSpinEditPrivate::ReportValueChange(const std::function<void()>& operati
     const bool isOutermost = self && FValueOperations == 0;
     if (!isOutermost)
         return;
+    FGaugePaintedInOperation = false;
     const double value = FEdit.ShownValue();
     if (value == FReportedValue)
         return;
@@ -793,8 +800,20 @@ void TQorSpinEdit::wheelEvent(QWheelEvent* event) {
 }
 
 void TQorSpinEdit::RepaintGauge() {
-    if (d->FGauge)
-        d->FGauge->Repaint();
+    if (!d->FGauge)
+        return;
+    // Inside one value operation the model asks more than once (for the new text, then for the
+    // new value); the gauge paints again only when what it shows has changed since it painted
+    // in this operation, so that a change paints it once, before the operation returns.
+    if (d->FValueOperations > 0) {
+        const TQorSpinEditPrivate::TGaugeShown shown{ShownValue(), d->FMinValue, d->FMaxValue,
+                                                      d->FGaugeMinValue, d->FGaugeMaxValue};
+        if (d->FGaugePaintedInOperation && shown == d->FGaugePainted)
+            return;
+        d->FGaugePainted = shown;
+        d->FGaugePaintedInOperation = true;
+    }
+    d->FGauge->Repaint();
 }
 
 double TQorSpinEdit::GetIncrementGauge() const {

@@ -122,6 +122,17 @@ public:
     QSize FLaidOutSize;
     int FValueOperations = 0;
     double FReportedValue = 0;
+    // What the gauge showed when it last painted inside the current value operation.
+    struct TGaugeShown {
+        double Value;
+        double MinValue;
+        double MaxValue;
+        double GaugeMinValue;
+        double GaugeMaxValue;
+        friend bool operator==(const TGaugeShown&, const TGaugeShown&) = default;
+    };
+    TGaugeShown FGaugePainted{};
+    bool FGaugePaintedInOperation = false;
     // The part of a wheel turn below one notch, kept for the next turn of a fine wheel.
     int FWheelRemainder = 0;
 };

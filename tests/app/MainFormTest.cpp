@@ -937,10 +937,10 @@ TEST_F(DensityGauge, FollowsTheValueDuringARun) {
                                              "2: bar 1..10", "stopped after 5"}));
 }
 
-// The paints a drag asks for land before the move's handling returns: two when the move
-// changes the shown number (the new text, then the new value), one when only the value
-// differs. The move goes straight to the gauge, so nothing runs the event loop in between.
-TEST_F(DensityGauge, MoveThatChangesTheValuePaintsTheGaugeTwiceAtOnce) {
+// The paint a drag asks for lands before the move's handling returns, and only one, also when
+// the move changes the shown number and the model asks for the new text and then the new value.
+// The move goes straight to the gauge, so nothing runs the event loop in between.
+TEST_F(DensityGauge, MoveThatChangesTheValuePaintsTheGaugeOnceAtOnce) {
     int paints = 0;
     PaintCounter counter(paints);
     Press(20);
@@ -956,9 +956,9 @@ TEST_F(DensityGauge, MoveThatChangesTheValuePaintsTheGaugeTwiceAtOnce) {
         QCoreApplication::processEvents();
         return std::to_string(now) + " now, " + std::to_string(paints - now) + " later, " + shown;
     };
-    EXPECT_EQ(paintsNowAndLater(49), "2 now, 0 later, 6: bar 1..50");
+    EXPECT_EQ(paintsNowAndLater(49), "1 now, 0 later, 6: bar 1..50");
     EXPECT_EQ(paintsNowAndLater(50), "1 now, 0 later, 6: bar 1..50");
-    EXPECT_EQ(paintsNowAndLater(10), "2 now, 0 later, 2: bar 1..10");
+    EXPECT_EQ(paintsNowAndLater(10), "1 now, 0 later, 2: bar 1..10");
     gauge->removeEventFilter(&counter);
     Release(10);
 }
