@@ -111,23 +111,33 @@ StepVectors(const std::int8_t* source, std::int8_t* target, int shift, std::int1
         keep(k, ColumnSums<TLanes>(source + FirstCell - GridSize + k * cells));
 
     int first = FirstCell;
-    for (int slot = 0; first + cells <= EndCell; first += cells, slot = (slot + 1) % ringSlots) {
-        const int middle = (slot + vectorsAColumn) % ringSlots;
-        const TColumnSums<TLanes> right = ColumnSums<TLanes>(source + first + GridSize);
-        const TLanes sumEven = threeEven[slot] + twoEven[middle] + right.threeEven;
-        const TLanes sumOdd = threeOdd[slot] + twoOdd[middle] + right.threeOdd;
-        keep(slot, right);
-        TLanes older;
-        std::memcpy(&older, target + first, sizeof older);
-        // t = sum - 4 * older, modulo 1024 in a 16-bit lane; v = t >> 2 wraps at the byte
-        // boundary, and t << 6 holds v's byte in the high byte of the lane, whose arithmetic
-        // shift by 8 + shift is the damping of that byte read as a signed height.
-        const auto even = reinterpret_cast<TSignedLanes>(sumEven - ((older << 2) & 0x3FC));
-        const auto odd = reinterpret_cast<TSignedLanes>(sumOdd - ((older >> 6) & 0x3FC));
-        const auto newEven = (even >> 2) - (((even << 6) >> (8 + shift)) & mask);
-        const auto newOdd = (odd >> 2) - (((odd << 6) >> (8 + shift)) & mask);
-        const auto newer = reinterpret_cast<TLanes>((newEven & 0xFF) | (newOdd << 8));
-        std::memcpy(target + first, &newer, sizeof newer);
+    // One round of the ring at a time, unrolled, so that every slot is known where it is used
+    // and the ring can stay in registers where there are enough of them.
+    for (bool isMore = true; isMore;) {
+#pragma GCC unroll 16
+        for (int slot = 0; slot < ringSlots; ++slot) {
+            if (first + cells > EndCell) {
+                isMore = false;
+                break;
+            }
+            const int middle = (slot + vectorsAColumn) % ringSlots;
+            const TColumnSums<TLanes> right = ColumnSums<TLanes>(source + first + GridSize);
+            const TLanes sumEven = threeEven[slot] + twoEven[middle] + right.threeEven;
+            const TLanes sumOdd = threeOdd[slot] + twoOdd[middle] + right.threeOdd;
+            keep(slot, right);
+            TLanes older;
+            std::memcpy(&older, target + first, sizeof older);
+            // t = sum - 4 * older, modulo 1024 in a 16-bit lane; v = t >> 2 wraps at the byte
+            // boundary, and t << 6 holds v's byte in the high byte of the lane, whose
+            // arithmetic shift by 8 + shift is the damping of that byte read as a signed height.
+            const auto even = reinterpret_cast<TSignedLanes>(sumEven - ((older << 2) & 0x3FC));
+            const auto odd = reinterpret_cast<TSignedLanes>(sumOdd - ((older >> 6) & 0x3FC));
+            const auto newEven = (even >> 2) - (((even << 6) >> (8 + shift)) & mask);
+            const auto newOdd = (odd >> 2) - (((odd << 6) >> (8 + shift)) & mask);
+            const auto newer = reinterpret_cast<TLanes>((newEven & 0xFF) | (newOdd << 8));
+            std::memcpy(target + first, &newer, sizeof newer);
+            first += cells;
+        }
     }
     return first;
 }
@@ -327,8 +337,8 @@ struct TRowBorders {
 };
 
 // Every path draws the frame in blocks of rows: the sample indices of a block, then its rows
-// (TPixels::WriteRows). The last block ends at row 126 and overlaps the one before it, which
-// only draws some rows twice.
+// (TPixels::WriteRows). The last block ends at row 126 and overlaps the one before it by two
+// rows, whose indices it computes again but whose pixels it leaves.
 template <typename TRowBytes, typename TPixels>
 __attribute__((always_inline)) inline void
 RenderBlocks(const THeightGrid& grid, const TSampledTexture& texture, const TFrameRows& frame) {
@@ -340,7 +350,8 @@ RenderBlocks(const THeightGrid& grid, const TSampledTexture& texture, const TFra
         const int top = std::min(first, GridSize - 1 - blockRows);
         BlockIndices<TRowBytes>(grid, texture, top, indices);
         TPixels::template WriteRows<blockRows>(texture.Pixels(), indices,
-                                               frame.top + top * frame.stride, frame.stride);
+                                               frame.top + top * frame.stride, frame.stride,
+                                               first - top);
     }
 }
 
@@ -350,8 +361,8 @@ using TNarrowRowBytes = std::uint8_t __attribute__((vector_size(16)));
 struct TPlainPixels {
     template <int BlockRows>
     static void WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
-                          std::uint8_t* rows, std::ptrdiff_t stride) {
-        for (int k = 0; k < BlockRows; ++k) {
+                          std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
+        for (int k = firstRow; k < BlockRows; ++k) {
             std::uint8_t* out = rows + k * stride;
             for (int j = 1; j < GridSize - 1; ++j)
                 std::memcpy(out + j * BytesPerPixel, &pixels[indices[j][k]], BytesPerPixel);
@@ -381,8 +392,8 @@ struct TGroupParts {
 template <int BlockRows, typename TPixels>
 __attribute__((always_inline)) inline void
 WriteRowPairs(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
-              std::uint8_t* rows, std::ptrdiff_t stride) {
-    for (int k = 0; k < BlockRows; k += 2) {
+              std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
+    for (int k = firstRow; k < BlockRows; k += 2) {
         std::uint8_t* const upper = rows + k * stride;
         std::uint8_t* const lower = upper + stride;
         const TRowBorders upperBorders(upper);
@@ -440,8 +451,8 @@ struct TSse2Pixels {
     }
     template <int BlockRows>
     static void WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
-                          std::uint8_t* rows, std::ptrdiff_t stride) {
-        WriteRowPairs<BlockRows, TSse2Pixels>(pixels, indices, rows, stride);
+                          std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
+        WriteRowPairs<BlockRows, TSse2Pixels>(pixels, indices, rows, stride, firstRow);
     }
 };
 
@@ -494,10 +505,10 @@ struct TAvx2Pixels {
                                 _mm_shuffle_epi8(part[3], thirdOf3)));
     }
     template <int BlockRows>
-    __attribute__((target("avx2"))) static void WriteRows(const std::uint32_t* pixels,
-                                                          const TBlockIndices<BlockRows>& indices,
-                                                          std::uint8_t* rows, std::ptrdiff_t stride) {
-        WriteRowPairs<BlockRows, TAvx2Pixels>(pixels, indices, rows, stride);
+    __attribute__((target("avx2"))) static void
+    WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
+              std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
+        WriteRowPairs<BlockRows, TAvx2Pixels>(pixels, indices, rows, stride, firstRow);
     }
 };
 
