@@ -176,6 +176,7 @@ void TForm1::Animate() {
     OutputBitmap->SetPixelFormat(pf24bit);
     OutputBitmap->SetWidth(GridSize);
     OutputBitmap->SetHeight(GridSize);
+    const TSampledTexture sampled(TextureRows(*TextureBitmap));
 
     bool phase = true;
     for (;;) {
@@ -185,7 +186,7 @@ void TForm1::Animate() {
             break;
         // The damping shift is the low byte of the position, read anew every pass.
         const auto dampingShift = static_cast<std::uint8_t>(seDensity->Position());
-        AnimationPass(HeightA, HeightB, phase, dampingShift, *TextureBitmap, *OutputBitmap);
+        AnimationPass(HeightA, HeightB, phase, dampingShift, sampled, *OutputBitmap);
         Image1->Picture()->Assign(OutputBitmap);
     }
 }

@@ -30,8 +30,12 @@ void RenderFrame(const THeightGrid& grid, const TBitmap& texture, TBitmap& outpu
     RenderFrame(grid, TextureRows(texture), FrameRows(output));
 }
 
+void RenderFrame(const THeightGrid& grid, const TSampledTexture& texture, TBitmap& output) {
+    RenderFrame(grid, texture, FrameRows(output));
+}
+
 void AnimationPass(THeightGrid& heightA, THeightGrid& heightB, bool& phase,
-                   std::uint8_t dampingShift, const TBitmap& texture, TBitmap& output) {
+                   std::uint8_t dampingShift, const TSampledTexture& texture, TBitmap& output) {
     AddDrop(heightA);
     const THeightGrid& current = phase ? heightA : heightB;
     THeightGrid& older = phase ? heightB : heightA;

@@ -7,6 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace nerilo {
 
@@ -52,81 +57,139 @@ std::int8_t StepCell(const std::int8_t* source, const std::int8_t* target, int i
 // The vector step, written with the compiler's vector extension (gcc and clang alike) so that
 // the code does not depend on whether a build type's optimiser vectorises a loop, or how.
 // Each 16-bit lane holds two neighbouring cells, read as the low and the high byte: the
-// sums of the even and of the odd cells are taken apart, each in 16-bit lanes where eight
-// neighbours and four times the older height fit, and put back together as bytes. Flipping
-// the top bit of every byte turns a height h into the unsigned byte h + 128, which a mask or
-// one logical shift takes out of its lane; the bias is taken off the sums once.
+// sums of the even and of the odd cells are taken apart, each in 16-bit lanes, and put back
+// together as bytes. Flipping the top bit of every byte turns a height h into the unsigned
+// byte h + 128, which a mask or one logical shift takes out of its lane.
+//
+// The eight neighbours are summed in two steps: the 3-sum along each column (the cell and the
+// two beside it in memory), then the 3-sums of the columns left and right of a cell and the
+// 2-sum of its own column without it. Each vector of cells computes both sums once, for the
+// column two to the right of the cells it steps; a ring of the last two columns' sums keeps
+// them until they are used. Only t = sum - 4 * older modulo 1024 reaches the result (its
+// bits 2 to 9 are the new height's byte), so the biases of the flipped bytes, 8 * 128 in the
+// sum, drop out, and four times the older height may be taken from its unsigned byte.
+// The sums of one vector of cells, for its even and its odd cells: of the cell and both
+// beside it (for the columns to either side) and of the two beside it (for its own column).
+template <typename TLanes> struct TColumnSums {
+    TLanes threeEven, threeOdd, twoEven, twoOdd;
+};
+
+template <typename TLanes>
+__attribute__((always_inline)) inline TColumnSums<TLanes> ColumnSums(const std::int8_t* first) {
+    constexpr std::uint16_t flip = 0x8080;
+    TLanes before, at, after;
+    std::memcpy(&before, first - 1, sizeof before);
+    std::memcpy(&at, first, sizeof at);
+    std::memcpy(&after, first + 1, sizeof after);
+    before ^= flip;
+    at ^= flip;
+    after ^= flip;
+    const TLanes twoEven = (before & 0xFF) + (after & 0xFF);
+    const TLanes twoOdd = (before >> 8) + (after >> 8);
+    return {twoEven + (at & 0xFF), twoOdd + (at >> 8), twoEven, twoOdd};
+}
+
 template <typename TLanes, typename TSignedLanes>
 __attribute__((always_inline)) inline int
 StepVectors(const std::int8_t* source, std::int8_t* target, int shift, std::int16_t mask) {
     constexpr int cells = sizeof(TLanes);
-    constexpr std::uint16_t flip = 0x8080;
-    // Eight biased neighbours less four times the biased older height: 8 * 128 - 4 * 128.
-    constexpr std::uint16_t bias = 512;
+    // The sums of a vector's cells one column to the right are needed again one column later,
+    // as the sums of the middle column, and two columns later as those of the left one.
+    constexpr int vectorsAColumn = GridSize / cells;
+    constexpr int ringSlots = 2 * vectorsAColumn;
+    static_assert(GridSize % cells == 0, "a column is a whole number of vectors");
+    // Kept as separate arrays of plain vectors: copies of a structure of vectors went through
+    // general registers in gcc's code.
+    std::array<TLanes, ringSlots> threeEven, threeOdd, twoEven, twoOdd;
+    const auto keep = [&](int slot, const TColumnSums<TLanes>& sums) {
+        threeEven[slot] = sums.threeEven;
+        threeOdd[slot] = sums.threeOdd;
+        twoEven[slot] = sums.twoEven;
+        twoOdd[slot] = sums.twoOdd;
+    };
+    for (int k = 0; k < ringSlots; ++k)
+        keep(k, ColumnSums<TLanes>(source + FirstCell - GridSize + k * cells));
+
     int first = FirstCell;
-    for (; first + cells <= EndCell; first += cells) {
-        TLanes evenSum{};
-        TLanes oddSum{};
-#pragma GCC unroll 8
-        for (const int offset : NeighbourOffsets) {
-            TLanes pairs;
-            std::memcpy(&pairs, source + first + offset, sizeof pairs);
-            pairs ^= flip;
-            evenSum += pairs & 0xFF;
-            oddSum += pairs >> 8;
+    // One round of the ring at a time, unrolled, so that every slot is known where it is used
+    // and the ring can stay in registers where there are enough of them.
+    for (bool isMore = true; isMore;) {
+#pragma GCC unroll 16
+        for (int slot = 0; slot < ringSlots; ++slot) {
+            if (first + cells > EndCell) {
+                isMore = false;
+                break;
+            }
+            const int middle = (slot + vectorsAColumn) % ringSlots;
+            const TColumnSums<TLanes> right = ColumnSums<TLanes>(source + first + GridSize);
+            const TLanes sumEven = threeEven[slot] + twoEven[middle] + right.threeEven;
+            const TLanes sumOdd = threeOdd[slot] + twoOdd[middle] + right.threeOdd;
+            keep(slot, right);
+            TLanes older;
+            std::memcpy(&older, target + first, sizeof older);
+            // t = sum - 4 * older, modulo 1024 in a 16-bit lane; v = t >> 2 wraps at the byte
+            // boundary, and t << 6 holds v's byte in the high byte of the lane, whose
+            // arithmetic shift by 8 + shift is the damping of that byte read as a signed height.
+            const auto even = reinterpret_cast<TSignedLanes>(sumEven - ((older << 2) & 0x3FC));
+            const auto odd = reinterpret_cast<TSignedLanes>(sumOdd - ((older >> 6) & 0x3FC));
+            const auto newEven = (even >> 2) - (((even << 6) >> (8 + shift)) & mask);
+            const auto newOdd = (odd >> 2) - (((odd << 6) >> (8 + shift)) & mask);
+            const auto newer = reinterpret_cast<TLanes>((newEven & 0xFF) | (newOdd << 8));
+            std::memcpy(target + first, &newer, sizeof newer);
+            first += cells;
         }
-        TLanes older;
-        std::memcpy(&older, target + first, sizeof older);
-        older ^= flip;
-        // t = sum - 4 * older, as a signed value; v = t >> 2 wraps at the byte boundary, and
-        // t << 6 holds v's byte in the high byte of the lane, whose arithmetic shift by
-        // 8 + shift is the damping of that byte read as a signed height.
-        const auto even = reinterpret_cast<TSignedLanes>(evenSum - 4 * (older & 0xFF) - bias);
-        const auto odd = reinterpret_cast<TSignedLanes>(oddSum - 4 * (older >> 8) - bias);
-        const auto newEven = (even >> 2) - (((even << 6) >> (8 + shift)) & mask);
-        const auto newOdd = (odd >> 2) - (((odd << 6) >> (8 + shift)) & mask);
-        const auto newer = reinterpret_cast<TLanes>((newEven & 0xFF) | (newOdd << 8));
-        std::memcpy(target + first, &newer, sizeof newer);
     }
     return first;
 }
-
-using TNarrowLanes = std::uint16_t __attribute__((vector_size(16)));
-using TNarrowSignedLanes = std::int16_t __attribute__((vector_size(16)));
-using TWideLanes = std::uint16_t __attribute__((vector_size(32)));
-using TWideSignedLanes = std::int16_t __attribute__((vector_size(32)));
 
 void StepTail(const std::int8_t* source, std::int8_t* target, int first, TDamping damping) {
     for (int i = first; i < EndCell; ++i)
         target[i] = StepCell(source, target, i, damping.shift, damping.mask);
 }
 
-#if defined(__x86_64__)
-// Processors with AVX2 get twice the lanes, chosen when the step is first called.
-__attribute__((target("avx2"))) void StepCellsWide(const std::int8_t* source, std::int8_t* target,
-                                                   TDamping damping) {
-    StepTail(
-        source, target,
-        StepVectors<TWideLanes, TWideSignedLanes>(source, target, damping.shift & 7, damping.mask),
-        damping);
-}
-#endif
-
-void StepCellsNarrow(const std::int8_t* source, std::int8_t* target, TDamping damping) {
+template <typename TLanes, typename TSignedLanes>
+__attribute__((always_inline)) inline void StepCells(const std::int8_t* source,
+                                                     std::int8_t* target, TDamping damping) {
     StepTail(source, target,
-             StepVectors<TNarrowLanes, TNarrowSignedLanes>(source, target, damping.shift & 7,
-                                                           damping.mask),
+             StepVectors<TLanes, TSignedLanes>(source, target, damping.shift & 7, damping.mask),
              damping);
 }
 
 using TStepCells = void (*)(const std::int8_t*, std::int8_t*, TDamping);
 
-TStepCells WidestStepCells() {
+void StepCells16(const std::int8_t* source, std::int8_t* target, TDamping damping) {
+    using TLanes = std::uint16_t __attribute__((vector_size(16)));
+    using TSignedLanes = std::int16_t __attribute__((vector_size(16)));
+    StepCells<TLanes, TSignedLanes>(source, target, damping);
+}
+
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2"))
-        return StepCellsWide;
+__attribute__((target("avx2"))) void StepCells32(const std::int8_t* source, std::int8_t* target,
+                                                 TDamping damping) {
+    using TLanes = std::uint16_t __attribute__((vector_size(32)));
+    using TSignedLanes = std::int16_t __attribute__((vector_size(32)));
+    StepCells<TLanes, TSignedLanes>(source, target, damping);
+}
+
+__attribute__((target("avx512bw"))) void StepCells64(const std::int8_t* source,
+                                                     std::int8_t* target, TDamping damping) {
+    using TLanes = std::uint16_t __attribute__((vector_size(64)));
+    using TSignedLanes = std::int16_t __attribute__((vector_size(64)));
+    StepCells<TLanes, TSignedLanes>(source, target, damping);
+}
 #endif
-    return StepCellsNarrow;
+
+TStepCells StepCellsOf(TKernels kernels) {
+    switch (kernels) {
+#if defined(__x86_64__)
+    case TKernels::Avx512:
+        return StepCells64;
+    case TKernels::Avx2:
+        return StepCells32;
+#endif
+    default:
+        return StepCells16;
+    }
 }
 
 void StepWavesWith(TStepCells stepCells, const THeightGrid& source, THeightGrid& target,
@@ -143,6 +206,13 @@ void StepWavesWith(TStepCells stepCells, const THeightGrid& source, THeightGrid&
     }
 }
 
+TKernels FastestKernels() {
+    for (const TKernels kernels : {TKernels::Avx512, TKernels::Avx2, TKernels::Sse2})
+        if (ProcessorRuns(kernels))
+            return kernels;
+    return TKernels::Plain;
+}
+
 } // namespace
 
 void AddDrop(THeightGrid& grid) {
@@ -154,116 +224,365 @@ void AddDrop(THeightGrid& grid) {
         grid[index] = height;
 }
 
+bool ProcessorRuns(TKernels kernels) {
+    switch (kernels) {
+    case TKernels::Plain:
+        return true;
+#if defined(__x86_64__)
+    case TKernels::Sse2:
+        return true;
+    case TKernels::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case TKernels::Avx512:
+        return __builtin_cpu_supports("avx512bw");
+#endif
+    default:
+        return false;
+    }
+}
+
 void StepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift) {
-    static const TStepCells stepCells = WidestStepCells();
+    static const TStepCells stepCells = StepCellsOf(FastestKernels());
     StepWavesWith(stepCells, source, target, dampingShift);
 }
 
-void StepWavesNarrow(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift) {
-    StepWavesWith(StepCellsNarrow, source, target, dampingShift);
+void StepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift,
+               TKernels kernels) {
+    if (!ProcessorRuns(kernels))
+        throw std::invalid_argument("this processor cannot run those kernels");
+    StepWavesWith(StepCellsOf(kernels), source, target, dampingShift);
+}
+
+namespace {
+
+constexpr int SampleRange = 256;
+constexpr int BytesPerPixel = 3;
+// A row is written in groups of 16 pixels, 48 bytes that go out as three 16-byte vectors. The
+// groups cover the whole row, borders included, so that they lie on 16-byte boundaries when
+// the row does; the two border pixels are put back once the row is written.
+constexpr int GroupPixels = 16;
+constexpr int GroupBytes = GroupPixels * BytesPerPixel;
+constexpr int VectorBytes = 16;
+static_assert(GridSize % GroupPixels == 0 && GroupBytes % VectorBytes == 0);
+
+// The sample indices of a block of rows, w * 256 + u, column after column, as the grid lies:
+// indices[j][k] is column j of the block's row k, and the indices of rows k and k + 1 (k even)
+// are read as one 32-bit word. Columns 0 and 127 hold index 0, a pixel that is always there.
+template <int BlockRows> using TBlockIndices = std::array<std::array<std::uint16_t, BlockRows>, GridSize>;
+
+// Stores lanes first, first + 1, ... of low and high, alternately, as 16-bit indices: low
+// bytes from low, high bytes from high.
+template <typename TBytes, std::size_t First, std::size_t... Lane>
+__attribute__((always_inline)) inline void StoreInterleaved(const TBytes& low, const TBytes& high,
+                                                            std::uint16_t* to,
+                                                            std::index_sequence<Lane...>) {
+    const TBytes bytes = __builtin_shufflevector(
+        low, high, (Lane % 2 == 0 ? First + Lane / 2 : sizeof(TBytes) + First + Lane / 2)...);
+    std::memcpy(to, &bytes, sizeof bytes);
+}
+
+// The sample indices of rows top .. top + BlockRows - 1, computed column by column, where the
+// grid is contiguous, in vectors of the compiler's extension, one byte a row, without a branch.
+// A coordinate past the texture is clamped to the black column or row just past it (or to
+// 255, the last sampled one, when the texture is that large), so the index is plain bytes: its
+// low byte the column, its high byte the row.
+template <typename TRowBytes>
+__attribute__((always_inline)) inline void
+BlockIndices(const THeightGrid& grid, const TSampledTexture& texture, int top,
+             TBlockIndices<sizeof(TRowBytes)>& indices) {
+    constexpr int blockRows = sizeof(TRowBytes);
+    static_assert(std::endian::native == std::endian::little, "an index's low byte comes first");
+    const auto* cells = reinterpret_cast<const std::uint8_t*>(grid.data());
+    TRowBytes rowOfLane;
+    for (int k = 0; k < blockRows; ++k)
+        rowOfLane[k] = static_cast<std::uint8_t>(top + k);
+    TRowBytes columnOfLane = TRowBytes{} + 1;
+    const std::uint8_t lastColumn = texture.LastColumn();
+    const std::uint8_t lastRow = texture.LastRow();
+    for (int j = 1; j < GridSize - 1; ++j, columnOfLane += 1) {
+        const std::uint8_t* column = cells + CellIndex(j, top);
+        TRowBytes left, right, above, below;
+        std::memcpy(&left, column - GridSize, sizeof left);
+        std::memcpy(&right, column + GridSize, sizeof right);
+        std::memcpy(&above, column - 1, sizeof above);
+        std::memcpy(&below, column + 1, sizeof below);
+        // Displacements and coordinates are taken modulo 256, as the byte lanes wrap, so a
+        // sample can only land to the right of or below the texture, never at a negative
+        // coordinate.
+        TRowBytes u = columnOfLane + left - right;
+        TRowBytes w = rowOfLane + above - below;
+        u = u > lastColumn ? lastColumn : u;
+        w = w > lastRow ? lastRow : w;
+        StoreInterleaved<TRowBytes, 0>(u, w, indices[j].data(),
+                                       std::make_index_sequence<blockRows>());
+        StoreInterleaved<TRowBytes, blockRows / 2>(u, w, indices[j].data() + blockRows / 2,
+                                                   std::make_index_sequence<blockRows>());
+    }
+}
+
+// The two border pixels of a row, kept while groups of pixels are written over them.
+struct TRowBorders {
+    std::array<std::uint8_t, 2 * BytesPerPixel> bytes;
+
+    explicit TRowBorders(const std::uint8_t* row) {
+        std::memcpy(bytes.data(), row, BytesPerPixel);
+        std::memcpy(bytes.data() + BytesPerPixel, row + (GridSize - 1) * BytesPerPixel,
+                    BytesPerPixel);
+    }
+    void PutBack(std::uint8_t* row) const {
+        std::memcpy(row, bytes.data(), BytesPerPixel);
+        std::memcpy(row + (GridSize - 1) * BytesPerPixel, bytes.data() + BytesPerPixel,
+                    BytesPerPixel);
+    }
+};
+
+// Every path draws the frame in blocks of rows: the sample indices of a block, then its rows
+// (TPixels::WriteRows). The last block ends at row 126 and overlaps the one before it by two
+// rows, whose indices it computes again but whose pixels it leaves.
+template <typename TRowBytes, typename TPixels>
+__attribute__((always_inline)) inline void
+RenderBlocks(const THeightGrid& grid, const TSampledTexture& texture, const TFrameRows& frame) {
+    constexpr int blockRows = sizeof(TRowBytes);
+    TBlockIndices<blockRows> indices;
+    indices.front().fill(0);
+    indices.back().fill(0);
+    for (int first = 1; first < GridSize - 1; first += blockRows) {
+        const int top = std::min(first, GridSize - 1 - blockRows);
+        BlockIndices<TRowBytes>(grid, texture, top, indices);
+        TPixels::template WriteRows<blockRows>(texture.Pixels(), indices,
+                                               frame.top + top * frame.stride, frame.stride,
+                                               first - top);
+    }
+}
+
+using TNarrowRowBytes = std::uint8_t __attribute__((vector_size(16)));
+
+// Plain C++: each pixel's three bytes copied on their own.
+struct TPlainPixels {
+    template <int BlockRows>
+    static void WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
+                          std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
+        for (int k = firstRow; k < BlockRows; ++k) {
+            std::uint8_t* out = rows + k * stride;
+            for (int j = 1; j < GridSize - 1; ++j)
+                std::memcpy(out + j * BytesPerPixel, &pixels[indices[j][k]], BytesPerPixel);
+        }
+    }
+};
+
+// Everything it calls is inlined: at -O2 the optimiser would leave the small helpers of the
+// pixel loops as calls.
+__attribute__((flatten)) void RenderPlain(const THeightGrid& grid, const TSampledTexture& texture,
+                                 const TFrameRows& frame) {
+    RenderBlocks<TNarrowRowBytes, TPlainPixels>(grid, texture, frame);
+}
+
+#if defined(__x86_64__)
+
+// A group of 16 pixels as four parts of four, the pixels of a part in the 32-bit lanes of one
+// vector.
+struct TGroupParts {
+    __m128i part[4];
+};
+
+// Rows k and k + 1 of a block go together: one 32-bit read gives both their indices of a
+// column. TPixels::Part puts four pixels into a vector, TPixels::WriteGroup writes the 48
+// bytes of four parts. The loops within a group are unrolled by pragmas that both compilers
+// follow, so that the parts stay in registers at every optimisation level.
+template <int BlockRows, typename TPixels>
+__attribute__((always_inline)) inline void
+WriteRowPairs(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
+              std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
+    for (int k = firstRow; k < BlockRows; k += 2) {
+        std::uint8_t* const upper = rows + k * stride;
+        std::uint8_t* const lower = upper + stride;
+        const TRowBorders upperBorders(upper);
+        const TRowBorders lowerBorders(lower);
+        for (int group = 0; group < GridSize / GroupPixels; ++group) {
+            TGroupParts upperParts, lowerParts;
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q) {
+                std::array<const std::uint32_t*, 4> upperPixels, lowerPixels;
+#pragma GCC unroll 4
+                for (int p = 0; p < 4; ++p) {
+                    std::uint32_t pair;
+                    std::memcpy(&pair, &indices[group * GroupPixels + 4 * q + p][k], sizeof pair);
+                    upperPixels[p] = pixels + (pair & 0xFFFF);
+                    lowerPixels[p] = pixels + (pair >> 16);
+                }
+                upperParts.part[q] = TPixels::Part(upperPixels);
+                lowerParts.part[q] = TPixels::Part(lowerPixels);
+            }
+            TPixels::WriteGroup(upperParts, upper + group * GroupBytes);
+            TPixels::WriteGroup(lowerParts, lower + group * GroupBytes);
+        }
+        upperBorders.PutBack(upper);
+        lowerBorders.PutBack(lower);
+    }
+}
+
+__attribute__((always_inline)) inline void StoreGroup(std::uint8_t* out, __m128i first,
+                                                     __m128i second, __m128i third) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + VectorBytes), second);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * VectorBytes), third);
+}
+
+// SSE2, which every x86-64 processor has: a part's four pixels are packed into its low 12
+// bytes by 64-bit shifts and masks, and the parts joined by whole-vector byte shifts.
+struct TSse2Pixels {
+    __attribute__((always_inline)) static __m128i
+    Part(const std::array<const std::uint32_t*, 4>& p) {
+        const __m128i four = _mm_setr_epi32(static_cast<int>(*p[0]), static_cast<int>(*p[1]),
+                                            static_cast<int>(*p[2]), static_cast<int>(*p[3]));
+        // In each 64-bit half the second pixel goes down a byte, onto the first's top byte.
+        const __m128i halves =
+            _mm_or_si128(_mm_and_si128(four, _mm_set1_epi64x(0xFFFFFF)),
+                         _mm_and_si128(_mm_srli_epi64(four, 8), _mm_set1_epi64x(0xFFFFFF000000)));
+        // The upper half's six bytes follow the lower half's.
+        return _mm_or_si128(_mm_move_epi64(halves), _mm_slli_si128(_mm_srli_si128(halves, 8), 6));
+    }
+    __attribute__((always_inline)) static void WriteGroup(const TGroupParts& parts,
+                                                          std::uint8_t* out) {
+        const __m128i* part = parts.part;
+        StoreGroup(out, _mm_or_si128(part[0], _mm_slli_si128(part[1], 12)),
+                   _mm_or_si128(_mm_srli_si128(part[1], 4), _mm_slli_si128(part[2], 8)),
+                   _mm_or_si128(_mm_srli_si128(part[2], 8), _mm_slli_si128(part[3], 4)));
+    }
+    template <int BlockRows>
+    static void WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
+                          std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
+        WriteRowPairs<BlockRows, TSse2Pixels>(pixels, indices, rows, stride, firstRow);
+    }
+};
+
+__attribute__((flatten)) void RenderSse2(const THeightGrid& grid, const TSampledTexture& texture,
+                                const TFrameRows& frame) {
+    RenderBlocks<TNarrowRowBytes, TSse2Pixels>(grid, texture, frame);
+}
+
+// AVX2: the indices of 32 rows at a time; a part's pixels are read straight into their lanes
+// (a read into every lane, then a blend), and byte shuffles pack and place the parts.
+struct TAvx2Pixels {
+    __attribute__((target("avx2"))) static __m128i
+    Part(const std::array<const std::uint32_t*, 4>& p) {
+        // Lane k takes its pixel from a 16-byte read that starts k pixels before it, which the
+        // blend's instruction reads itself.
+        const auto inLane = [](const std::uint32_t* pixel, int lane) {
+            __m128i around;
+            std::memcpy(&around, pixel - lane, sizeof around);
+            return around;
+        };
+        __m128i four = _mm_cvtsi32_si128(static_cast<int>(*p[0]));
+        four = _mm_blend_epi32(four, inLane(p[1], 1), 0x2);
+        four = _mm_blend_epi32(four, inLane(p[2], 2), 0x4);
+        return _mm_blend_epi32(four, inLane(p[3], 3), 0x8);
+    }
+    // Byte k of a group is byte k % 3 of pixel k / 3, which is byte 4 * (k / 3 % 4) + k % 3 of
+    // part k / 12; each output vector takes its bytes from two parts.
+    __attribute__((target("avx2"))) static void WriteGroup(const TGroupParts& parts,
+                                                                          std::uint8_t* out) {
+        constexpr char none = -1;
+        const __m128i* part = parts.part;
+        const __m128i firstOf0 =
+            _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, none, none, none, none);
+        const __m128i firstOf1 = _mm_setr_epi8(none, none, none, none, none, none, none, none,
+                                               none, none, none, none, 0, 1, 2, 4);
+        const __m128i secondOf1 = _mm_setr_epi8(5, 6, 8, 9, 10, 12, 13, 14, none, none, none,
+                                                none, none, none, none, none);
+        const __m128i secondOf2 = _mm_setr_epi8(none, none, none, none, none, none, none, none, 0,
+                                                1, 2, 4, 5, 6, 8, 9);
+        const __m128i thirdOf2 = _mm_setr_epi8(10, 12, 13, 14, none, none, none, none, none, none,
+                                               none, none, none, none, none, none);
+        const __m128i thirdOf3 =
+            _mm_setr_epi8(none, none, none, none, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14);
+        StoreGroup(out,
+                   _mm_or_si128(_mm_shuffle_epi8(part[0], firstOf0),
+                                _mm_shuffle_epi8(part[1], firstOf1)),
+                   _mm_or_si128(_mm_shuffle_epi8(part[1], secondOf1),
+                                _mm_shuffle_epi8(part[2], secondOf2)),
+                   _mm_or_si128(_mm_shuffle_epi8(part[2], thirdOf2),
+                                _mm_shuffle_epi8(part[3], thirdOf3)));
+    }
+    template <int BlockRows>
+    __attribute__((target("avx2"))) static void
+    WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
+              std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
+        WriteRowPairs<BlockRows, TAvx2Pixels>(pixels, indices, rows, stride, firstRow);
+    }
+};
+
+__attribute__((flatten, target("avx2"))) void RenderAvx2(const THeightGrid& grid,
+                                                const TSampledTexture& texture,
+                                                const TFrameRows& frame) {
+    RenderBlocks<std::uint8_t __attribute__((vector_size(32))), TAvx2Pixels>(grid, texture, frame);
+}
+
+// The indices in 64-byte vectors, the pixels as with AVX2.
+__attribute__((flatten, target("avx512bw"))) void RenderAvx512(const THeightGrid& grid,
+                                                      const TSampledTexture& texture,
+                                                      const TFrameRows& frame) {
+    RenderBlocks<std::uint8_t __attribute__((vector_size(64))), TAvx2Pixels>(grid, texture, frame);
+}
+
+#endif
+
+} // namespace
+
+TSampledTexture::TSampledTexture(const TTextureRows& texture) {
+    // Held apart from the rows they describe.
+    const std::uint8_t* const textureTop = texture.top;
+    const std::ptrdiff_t textureStride = texture.stride;
+    const int sampledRows = textureTop ? std::min(texture.height, SampleRange) : 0;
+    const int sampledColumns = textureTop ? std::min(texture.width, SampleRange) : 0;
+    FLastColumn = static_cast<std::uint8_t>(std::min(sampledColumns, SampleRange - 1));
+    FLastRow = static_cast<std::uint8_t>(std::min(sampledRows, SampleRange - 1));
+    // Zeroed, so every pixel past the copied ones is black; only the black column and row are
+    // ever read of them.
+    const int rows = FLastRow + 1;
+    FPixels = std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(rows) * SampleRange +
+                                                2 * SparePixels);
+    for (int w = 0; w < sampledRows; ++w) {
+        const std::uint8_t* from = textureTop + w * textureStride;
+        std::uint32_t* to = FPixels.get() + SparePixels + w * SampleRange;
+        for (int u = 0; u < sampledColumns; ++u, from += BytesPerPixel)
+            to[u] = std::uint32_t{from[0]} | std::uint32_t{from[1]} << 8 |
+                    std::uint32_t{from[2]} << 16;
+    }
+}
+
+void RenderFrame(const THeightGrid& grid, const TSampledTexture& texture, const TFrameRows& frame,
+                 TKernels kernels) {
+    if (frame.width != GridSize || frame.height != GridSize)
+        throw std::invalid_argument("RenderFrame draws a 128 x 128 frame");
+    if (!ProcessorRuns(kernels))
+        throw std::invalid_argument("this processor cannot run those kernels");
+    switch (kernels) {
+#if defined(__x86_64__)
+    case TKernels::Avx512:
+        RenderAvx512(grid, texture, frame);
+        return;
+    case TKernels::Avx2:
+        RenderAvx2(grid, texture, frame);
+        return;
+    case TKernels::Sse2:
+        RenderSse2(grid, texture, frame);
+        return;
+#endif
+    default:
+        RenderPlain(grid, texture, frame);
+    }
+}
+
+void RenderFrame(const THeightGrid& grid, const TSampledTexture& texture, const TFrameRows& frame) {
+    static const TKernels kernels = FastestKernels();
+    RenderFrame(grid, texture, frame, kernels);
 }
 
 void RenderFrame(const THeightGrid& grid, const TTextureRows& texture, const TFrameRows& frame) {
     if (frame.width != GridSize || frame.height != GridSize)
         throw std::invalid_argument("RenderFrame draws a 128 x 128 frame");
-
-    constexpr int sampleRange = 256;
-    constexpr int bytesPerPixel = 3;
-    constexpr int copyRowBytes = sampleRange * bytesPerPixel;
-    // Held apart from the rows they describe, so that writing pixels cannot change them.
-    const std::uint8_t* const textureTop = texture.top;
-    const std::ptrdiff_t textureStride = texture.stride;
-    const int sampledRows = std::min(texture.height, sampleRange);
-    const int sampledColumns = std::min(texture.width, sampleRange);
-
-    // The sampled part of the texture is copied into rows of 256 pixels, so that sample (u, w)
-    // is pixel w * 256 + u, a 16-bit index. Past the copied columns of each row lies a black
-    // pixel, and past the copied rows a black row. Pixels are copied as 4-byte words, so a
-    // black pixel has a fourth zero byte and the copy a spare byte at its end.
-    const int copyRows = sampledRows + 1;
-    const auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(copyRows * copyRowBytes + 1);
-    std::uint8_t* const pixels = copy.get();
-    const bool isEveryColumnSampled = sampledColumns == sampleRange;
-    // Rows go in 16-byte pieces, the last one ending at the row's end: left to itself, the
-    // compiler copies a row of at most 768 bytes with a string instruction, whose start-up costs
-    // more than the copy.
-    const int sampledBytes = bytesPerPixel * sampledColumns;
-    constexpr int piece = 16;
-    for (int w = 0; w < sampledRows; ++w) {
-        std::uint8_t* const row = pixels + w * copyRowBytes;
-        const std::uint8_t* const from = textureTop + w * textureStride;
-        if (sampledBytes >= piece) {
-            for (int b = 0; b < sampledBytes - piece; b += piece)
-                std::memcpy(row + b, from + b, piece);
-            std::memcpy(row + sampledBytes - piece, from + sampledBytes - piece, piece);
-        } else {
-            std::copy(from, from + sampledBytes, row);
-        }
-        if (!isEveryColumnSampled)
-            std::memset(row + sampledBytes, 0, sizeof(std::uint32_t));
-    }
-    std::memset(pixels + sampledRows * copyRowBytes, 0, copyRowBytes + 1);
-
-    // Sixteen output rows at a time: their sample indices are computed column by column, where
-    // the grid is contiguous, in vectors of the compiler's extension, sixteen bytes wide so that
-    // every processor and optimisation level runs them as they stand. The last block ends at
-    // row 126 and overlaps the one before it, which only computes some pixels twice.
-    //
-    // A coordinate past the texture is clamped to the black column or row just past it (or
-    // to 255, the last sampled one, when the texture is that large), so the index is plain
-    // bytes: its low byte the column, its high byte the row.
-    using TRowBytes = std::uint8_t __attribute__((vector_size(16)));
-    static_assert(std::endian::native == std::endian::little, "an index's low byte comes first");
-    constexpr int blockRows = sizeof(TRowBytes);
-    const auto* cells = reinterpret_cast<const std::uint8_t*>(grid.data());
-    const auto lastColumn = static_cast<std::uint8_t>(std::min(sampledColumns, sampleRange - 1));
-    const auto lastRow = static_cast<std::uint8_t>(std::min(sampledRows, sampleRange - 1));
-    TRowBytes blockOffsets;
-    for (int k = 0; k < blockRows; ++k)
-        blockOffsets[k] = static_cast<std::uint8_t>(k);
-    std::array<std::array<std::uint16_t, blockRows>, GridSize> indices;
-    std::uint8_t* const outputRows = frame.top;
-    const std::ptrdiff_t outputRowBytes = frame.stride;
-    for (int first = 1; first < GridSize - 1; first += blockRows) {
-        const int top = std::min(first, GridSize - 1 - blockRows);
-        const TRowBytes rowOfLane = static_cast<std::uint8_t>(top) + blockOffsets;
-        TRowBytes columnOfLane = TRowBytes{} + 1;
-        for (int j = 1; j < GridSize - 1; ++j, columnOfLane += 1) {
-            const std::uint8_t* column = cells + CellIndex(j, top);
-            TRowBytes left, right, above, below;
-            std::memcpy(&left, column - GridSize, sizeof left);
-            std::memcpy(&right, column + GridSize, sizeof right);
-            std::memcpy(&above, column - 1, sizeof above);
-            std::memcpy(&below, column + 1, sizeof below);
-            // Displacements and coordinates are taken modulo 256, as the byte lanes wrap, so
-            // a sample can only land to the right of or below the texture, never at a
-            // negative coordinate.
-            TRowBytes u = columnOfLane + left - right;
-            TRowBytes w = rowOfLane + above - below;
-            u = u > lastColumn ? lastColumn : u;
-            w = w > lastRow ? lastRow : w;
-            const TRowBytes low = __builtin_shufflevector(u, w, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20,
-                                                          5, 21, 6, 22, 7, 23);
-            const TRowBytes high = __builtin_shufflevector(u, w, 8, 24, 9, 25, 10, 26, 11, 27, 12,
-                                                           28, 13, 29, 14, 30, 15, 31);
-            std::memcpy(indices[j].data(), &low, sizeof low);
-            std::memcpy(indices[j].data() + blockRows / 2, &high, sizeof high);
-        }
-        for (int k = 0; k < blockRows; ++k) {
-            const auto sample = [&](int j) {
-                return pixels + std::size_t{indices[j][k]} * bytesPerPixel;
-            };
-            std::uint8_t* out = outputRows + (top + k) * outputRowBytes + bytesPerPixel;
-#pragma GCC unroll 8
-            for (int j = 1; j < GridSize - 2; ++j, out += bytesPerPixel) {
-                std::uint32_t word;
-                std::memcpy(&word, sample(j), sizeof word);
-                std::memcpy(out, &word, sizeof word);
-            }
-            // The last interior pixel must not spill into the white frame.
-            std::memcpy(out, sample(GridSize - 2), bytesPerPixel);
-        }
-    }
+    RenderFrame(grid, TSampledTexture(texture), frame);
 }
 
 } // namespace nerilo

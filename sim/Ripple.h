@@ -6,14 +6,16 @@
 // touch the interior (1 .. 126 in both directions); only drops write border cells. Heights
 // wrap at the byte boundary: that is part of how large waves look.
 //
-// Cost per pass on one 2.4 GHz core: about 3 us for the step (vectorised, with a wider
-// version for processors that have AVX2) and about 8 us for the frame, whose samples are
-// scattered reads. The routines keep no state, need no preparation and take whatever grids
-// and pixel rows the caller owns; sim/Animation.h runs them over the program's bitmaps.
+// Cost per pass on one core of the development machine (see docs/internals.md): about 1 us
+// for the step and 4 us for the frame, whose samples are scattered reads; both have wider
+// versions for processors with AVX2 and AVX-512. The routines keep no state and take whatever
+// grids and pixel rows the caller owns; a texture is laid out once for the frames that sample
+// it (TSampledTexture). sim/Animation.h runs them over the program's bitmaps.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace nerilo {
 
@@ -38,9 +40,17 @@ void AddDrop(THeightGrid& grid);
 // shifted right by dampingShift mod 32. source and target must be different grids.
 void StepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
 
-// StepWaves in the vectors every processor of the platform has, which it uses where wider ones
-// are missing; tests run it beside the wider step.
-void StepWavesNarrow(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift);
+// The instruction sets the step and the renderer are built for: plain C++ on any processor (the
+// step in the compiler's vector extension, which it lowers as the processor allows), and on
+// x86-64 SSE2, which every such processor has, and AVX2 and AVX-512 (BW) where the processor
+// has them. The routines without a TKernels take the fastest this processor runs; tests run
+// every one it runs against the plain loops (sim/RippleReference.h).
+enum class TKernels { Plain, Sse2, Avx2, Avx512 };
+bool ProcessorRuns(TKernels kernels);
+
+// StepWaves through the given kernels; std::invalid_argument if this processor cannot run them.
+void StepWaves(const THeightGrid& source, THeightGrid& target, std::uint8_t dampingShift,
+               TKernels kernels);
 
 // Pixels as the renderer reads and writes them: rows of three bytes a pixel (blue, green, red)
 // from the top row down, row y starting stride * y bytes after top. The renderer keeps no
@@ -59,9 +69,39 @@ struct TFrameRows {
     int height = 0;
 };
 
+// The part of a texture that frames sample (at most 256 x 256 pixels from its top left), laid
+// out for the renderer: four bytes a pixel in rows of 256, with black past the texture's last
+// column and row, and four spare black pixels before and after, so that a 16-byte read around
+// any pixel stays inside. It holds its own copy, so the texture's rows may change or go
+// afterwards. A run makes one and keeps it for all its frames.
+class TSampledTexture {
+public:
+    explicit TSampledTexture(const TTextureRows& texture);
+
+    // Pixel u of row w at w * 256 + u, blue in the low byte, then green and red, and a zero top
+    // byte.
+    const std::uint32_t* Pixels() const { return FPixels.get() + SparePixels; }
+    // Coordinates past these are read as these: the black column and row, or the texture's
+    // last ones when it is at least 256 wide or high.
+    std::uint8_t LastColumn() const { return FLastColumn; }
+    std::uint8_t LastRow() const { return FLastRow; }
+
+private:
+    static constexpr int SparePixels = 4;
+
+    std::unique_ptr<std::uint32_t[]> FPixels;
+    std::uint8_t FLastColumn;
+    std::uint8_t FLastRow;
+};
+
 // Draws texture, displaced by the slope of grid, into the interior of frame, which must be
 // 128 x 128 (std::invalid_argument otherwise). Samples outside the texture (or of an empty
 // one) are black.
+void RenderFrame(const THeightGrid& grid, const TSampledTexture& texture, const TFrameRows& frame);
+// The same through the given kernels, which this processor must run (std::invalid_argument).
+void RenderFrame(const THeightGrid& grid, const TSampledTexture& texture, const TFrameRows& frame,
+                 TKernels kernels);
+// The same for one frame, laying the texture out for it alone.
 void RenderFrame(const THeightGrid& grid, const TTextureRows& texture, const TFrameRows& frame);
 
 } // namespace nerilo

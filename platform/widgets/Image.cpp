@@ -10,17 +10,33 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace nerilo {
+
+struct TImage::TServerView {
+#if NERILO_X11_RENDER
+    explicit TServerView(std::unique_ptr<XRenderSurface> surface)
+        : surface(std::move(surface)) {}
+
+    void Paint(TImage& image, QPaintEvent* event);
+
+    std::unique_ptr<XRenderSurface> surface;
+    // Whether the surface holds what the control shows now.
+    bool isCurrent = false;
+    // What the surface shows when the server cannot enlarge the picture by whole factors.
+    QImage composed;
+#endif
+};
 
 TImage::TImage(TComponent* owner)
     : QWidget(nullptr)
     , TControl(*this, owner)
     , FPicture([this] { PictureChanged(); }) {
 #if NERILO_X11_RENDER
-    FSurface = XRenderSurface::ForApplication();
-    if (FSurface) {
+    if (auto surface = XRenderSurface::ForApplication()) {
+        FServerView = std::make_unique<TServerView>(std::move(surface));
         // A window of its own that Qt leaves to paintEvent: no backing store to fill and flush.
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
@@ -31,11 +47,9 @@ TImage::TImage(TComponent* owner)
 
 TImage::~TImage() = default;
 
-#if NERILO_X11_RENDER
 QPaintEngine* TImage::paintEngine() const {
-    return FSurface ? nullptr : QWidget::paintEngine();
+    return FServerView ? nullptr : QWidget::paintEngine();
 }
-#endif
 
 void TImage::SetStretch(bool stretch) {
     if (stretch == FStretch)
@@ -86,7 +100,8 @@ void TImage::ReplicateInto(const QImage& picture, QSize size, const QRect& part,
 void TImage::PictureChanged() {
     FStretchedIsCurrent = false;
 #if NERILO_X11_RENDER
-    FSurfaceIsCurrent = false;
+    if (FServerView)
+        FServerView->isCurrent = false;
 #endif
     const bool fills =
         FStretch ? !FPicture.Empty() : FPicture.Width() >= width() && FPicture.Height() >= height();
@@ -102,8 +117,8 @@ void TImage::resizeEvent(QResizeEvent* event) {
 void TImage::paintEvent(QPaintEvent* event) {
 #if NERILO_X11_RENDER
     // Grabbing the control into a pixmap redirects its painting even when it paints on screen.
-    if (FSurface && !redirected(nullptr) && !sharedPainter()) {
-        PaintOnServer(event);
+    if (FServerView && !redirected(nullptr) && !sharedPainter()) {
+        FServerView->Paint(*this, event);
         return;
     }
 #endif
@@ -111,40 +126,41 @@ void TImage::paintEvent(QPaintEvent* event) {
 }
 
 #if NERILO_X11_RENDER
-void TImage::PaintOnServer(QPaintEvent* event) {
+void TImage::TServerView::Paint(TImage& image, QPaintEvent* event) {
     // The control's window has device pixels; on a scaled screen the whole window is redrawn.
-    const qreal ratio = devicePixelRatioF();
-    const QSize device = ratio == 1.0 ? size() : (QSizeF(size()) * ratio).toSize();
+    const qreal ratio = image.devicePixelRatioF();
+    const QSize device = ratio == 1.0 ? image.size() : (QSizeF(image.size()) * ratio).toSize();
     const QRegion region = ratio == 1.0 ? event->region() : QRegion(QRect(QPoint(), device));
-    const auto window = static_cast<std::uint32_t>(winId());
+    const auto window = static_cast<std::uint32_t>(image.winId());
 
-    const QSize picture(FPicture.Width(), FPicture.Height());
-    const bool wholeFactors = FStretch && !FPicture.Empty() &&
-                              device.width() % picture.width() == 0 &&
-                              device.height() % picture.height() == 0;
-    const QSize scale =
-        wholeFactors ? QSize(device.width() / picture.width(), device.height() / picture.height())
-                     : QSize();
-    if (wholeFactors && XRenderSurface::EnlargesExactly(picture, scale)) {
-        FSurface->Show(window, FPicture.Image(), scale, region, !FSurfaceIsCurrent);
-        FSurfaceIsCurrent = true;
+    const TPicture& picture = image.FPicture;
+    const QSize pictureSize(picture.Width(), picture.Height());
+    const bool wholeFactors = image.FStretch && !picture.Empty() &&
+                              device.width() % pictureSize.width() == 0 &&
+                              device.height() % pictureSize.height() == 0;
+    const QSize scale = wholeFactors ? QSize(device.width() / pictureSize.width(),
+                                             device.height() / pictureSize.height())
+                                     : QSize();
+    if (wholeFactors && XRenderSurface::EnlargesExactly(pictureSize, scale)) {
+        surface->Show(window, picture.Image(), scale, region, !isCurrent);
+        isCurrent = true;
         return;
     }
     // Anything else is composed here in device pixels, background included, and sent as is.
-    if (!FSurfaceIsCurrent || FComposed.size() != device) {
-        FComposed = QImage(device, QImage::Format_RGB32);
-        FComposed.fill(palette().color(backgroundRole()));
-        if (FStretch) {
-            ReplicateInto(FPicture.Image(), device, QRect(QPoint(), device), FComposed, QPoint());
-        } else if (!FPicture.Empty()) {
-            FComposed.setDevicePixelRatio(ratio);
-            QPainter painter(&FComposed);
-            painter.drawImage(0, 0, FPicture.Image());
+    if (!isCurrent || composed.size() != device) {
+        composed = QImage(device, QImage::Format_RGB32);
+        composed.fill(image.palette().color(image.backgroundRole()));
+        if (image.FStretch) {
+            ReplicateInto(picture.Image(), device, QRect(QPoint(), device), composed, QPoint());
+        } else if (!picture.Empty()) {
+            composed.setDevicePixelRatio(ratio);
+            QPainter painter(&composed);
+            painter.drawImage(0, 0, picture.Image());
         }
-        FSurfaceIsCurrent = false;
+        isCurrent = false;
     }
-    FSurface->Show(window, FComposed, QSize(1, 1), region, !FSurfaceIsCurrent);
-    FSurfaceIsCurrent = true;
+    surface->Show(window, composed, QSize(1, 1), region, !isCurrent);
+    isCurrent = true;
 }
 #endif
 

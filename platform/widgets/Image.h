@@ -26,10 +26,6 @@ class QPainter;
 
 namespace nerilo {
 
-#if NERILO_X11_RENDER
-class XRenderSurface;
-#endif
-
 class TImage : public QWidget, public TControl {
 public:
     explicit TImage(TComponent* owner);
@@ -48,9 +44,8 @@ public:
     static void ReplicateInto(const QImage& picture, QSize size, const QRect& part, QImage& target,
                               QPoint origin);
 
-#if NERILO_X11_RENDER
+    // None where the X server shows the control itself: Qt's painter must not touch it there.
     QPaintEngine* paintEngine() const override;
-#endif
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,16 +56,12 @@ private:
     // The image the painter draws into, when its pixels can be written directly.
     static QImage* WritableDevice(QPainter& painter);
     void PaintWithPainter(QPaintEvent* event);
-#if NERILO_X11_RENDER
-    void PaintOnServer(QPaintEvent* event);
 
-    // Set when the control shows itself through the X server's own scaling.
-    std::unique_ptr<XRenderSurface> FSurface;
-    // Whether the surface holds what the control shows now.
-    bool FSurfaceIsCurrent = false;
-    // What the surface shows when the server cannot enlarge the picture by whole factors.
-    QImage FComposed;
-#endif
+    // The control as the X server shows it, when the control shows itself through the server's
+    // own scaling; null elsewhere, and always in a build without that path, whose class has
+    // the same members.
+    struct TServerView;
+    std::unique_ptr<TServerView> FServerView;
 
     TPicture FPicture;
     bool FStretch = false;

@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 using namespace nerilo;
+
+// ImageOtherBuild.cpp: sizeof and alignof of TImage as the other build's header declares it.
+std::pair<std::size_t, std::size_t> ImageLayoutInTheOtherBuild();
 
 namespace {
 
@@ -115,6 +120,10 @@ TEST(Picture, TakesEachFrameIntoTheImageItKeeps) {
     bitmap.SetWidth(4);
     picture.Assign(&bitmap);
     EXPECT_EQ(picture.Image(), bitmap.Image());
+}
+
+TEST(Image, ClassIsTheSameWithAndWithoutTheX11RenderPath) {
+    EXPECT_EQ(ImageLayoutInTheOtherBuild(), std::make_pair(sizeof(TImage), alignof(TImage)));
 }
 
 TEST(Image, StretchedPictureCoversTheControlOpaquely) {

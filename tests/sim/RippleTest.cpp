@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,16 @@ void MakeOutput(TBitmap& output) {
 
 bool IsBorder(int x, int y) {
     return x == 0 || y == 0 || x == GridSize - 1 || y == GridSize - 1;
+}
+
+// Every set of kernels this processor runs, by name.
+std::vector<std::pair<TKernels, const char*>> RunnableKernels() {
+    std::vector<std::pair<TKernels, const char*>> kernels;
+    for (const auto& entry : {std::pair{TKernels::Plain, "plain"}, {TKernels::Sse2, "SSE2"},
+                              {TKernels::Avx2, "AVX2"}, {TKernels::Avx512, "AVX-512"}})
+        if (ProcessorRuns(entry.first))
+            kernels.push_back(entry);
+    return kernels;
 }
 
 } // namespace
@@ -144,20 +155,22 @@ TEST(StepWaves, WrapsAndDampsInEightBits) {
     }
 }
 
-TEST(StepWaves, FastStepsEqualThePlainLoopForEveryShift) {
+TEST(StepWaves, EveryKernelEqualsThePlainLoopForEveryShift) {
     std::mt19937 random(2024);
     for (int shift = 0; shift < 32; ++shift) {
         for (int round = 0; round < 3; ++round) {
             const THeightGrid source = RandomGrid(random);
             const THeightGrid older = RandomGrid(random);
-            THeightGrid fast = older;
-            THeightGrid narrow = older;
             THeightGrid plain = older;
-            StepWaves(source, fast, static_cast<std::uint8_t>(shift));
-            StepWavesNarrow(source, narrow, static_cast<std::uint8_t>(shift));
             ReferenceStepWaves(source, plain, static_cast<std::uint8_t>(shift));
-            ASSERT_EQ(fast, plain) << "shift " << shift << ", round " << round;
-            ASSERT_EQ(narrow, plain) << "narrow, shift " << shift << ", round " << round;
+            THeightGrid fastest = older;
+            StepWaves(source, fastest, static_cast<std::uint8_t>(shift));
+            ASSERT_EQ(fastest, plain) << "shift " << shift << ", round " << round;
+            for (const auto& [kernels, name] : RunnableKernels()) {
+                THeightGrid fast = older;
+                StepWaves(source, fast, static_cast<std::uint8_t>(shift), kernels);
+                ASSERT_EQ(fast, plain) << name << ", shift " << shift << ", round " << round;
+            }
         }
     }
 }
@@ -302,7 +315,7 @@ TEST(RenderFrame, EmptyLoadedTextureMakesEveryInteriorPixelBlack) {
             ASSERT_EQ(output.Canvas()->Pixels(x, y), IsBorder(x, y) ? clWhite : clBlack);
 }
 
-TEST(RenderFrame, FastFrameEqualsTheCanvasTranscription) {
+TEST(RenderFrame, EveryKernelEqualsTheCanvasTranscription) {
     struct Row {
         const char* name;
         int width, height;
@@ -337,15 +350,73 @@ TEST(RenderFrame, FastFrameEqualsTheCanvasTranscription) {
             if (round == 0)
                 for (std::int8_t& cell : grid)
                     cell = static_cast<std::int8_t>(cell / 16);
-            TBitmap fast;
-            MakeOutput(fast);
             TBitmap plain;
             MakeOutput(plain);
-            RenderFrame(grid, converted, fast);
             ReferenceRenderFrame(grid, texture, plain);
-            ASSERT_EQ(fast.Image(), plain.Image()) << row.name << ", round " << round;
+            TBitmap fastest;
+            MakeOutput(fastest);
+            RenderFrame(grid, converted, fastest);
+            ASSERT_EQ(fastest.Image(), plain.Image()) << row.name << ", round " << round;
+            const TSampledTexture sampled(TextureRows(converted));
+            for (const auto& [kernels, name] : RunnableKernels()) {
+                TBitmap fast;
+                MakeOutput(fast);
+                RenderFrame(grid, sampled, FrameRows(fast), kernels);
+                ASSERT_EQ(fast.Image(), plain.Image())
+                    << name << ", " << row.name << ", round " << round;
+            }
         }
     }
+}
+
+// The kernels write whole rows of pixels and put the border pixels back: a frame whose border
+// is not white, in rows with bytes past the 128th pixel, keeps every byte outside its interior.
+TEST(RenderFrame, WritesNothingOutsideTheInterior) {
+    constexpr std::ptrdiff_t stride = GridSize * 3 + 13;
+    TBitmap texture;
+    MakeTexture(texture, GridSize, GridSize);
+    const TSampledTexture sampled(TextureRows(texture));
+    std::mt19937 random(11);
+    const THeightGrid grid = RandomGrid(random);
+    TBitmap plain;
+    MakeOutput(plain);
+    ReferenceRenderFrame(grid, texture, plain);
+    for (const auto& [kernels, name] : RunnableKernels()) {
+        // One spare row above and below, and the pattern everywhere: any stray write shows.
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride * (GridSize + 2)));
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        const std::vector<std::uint8_t> before = bytes;
+        RenderFrame(grid, sampled, TFrameRows{bytes.data() + stride, stride, GridSize, GridSize},
+                    kernels);
+        for (int y = -1; y <= GridSize; ++y) {
+            for (std::ptrdiff_t b = 0; b < stride; ++b) {
+                const auto i = static_cast<std::size_t>((y + 1) * stride + b);
+                const bool isInterior = y >= 1 && y <= GridSize - 2 && b >= 3 && b < 3 * (GridSize - 1);
+                const std::uint8_t expected =
+                    isInterior ? plain.ScanLine(y)[b] : before[i];
+                ASSERT_EQ(bytes[i], expected) << name << ", row " << y << ", byte " << b;
+            }
+        }
+    }
+}
+
+// The laid-out texture is a copy: the frames it makes do not read the bitmap it came from,
+// which may change or go (AddressSanitizer sees a read of a freed bitmap).
+TEST(RenderFrame, SampledTextureOutlivesItsBitmap) {
+    auto texture = std::make_unique<TBitmap>();
+    MakeTexture(*texture, GridSize, GridSize);
+    TBitmap plain;
+    MakeOutput(plain);
+    std::mt19937 random(12);
+    const THeightGrid grid = RandomGrid(random);
+    ReferenceRenderFrame(grid, *texture, plain);
+    const TSampledTexture sampled(TextureRows(*texture));
+    texture.reset();
+    TBitmap fast;
+    MakeOutput(fast);
+    RenderFrame(grid, sampled, fast);
+    EXPECT_EQ(fast.Image(), plain.Image());
 }
 
 TEST(RenderFrame, RefusesAnOutputOfAnotherShape) {
@@ -379,6 +450,7 @@ TEST(AnimationPass, RunsAsThePlainLoopsOfTheAnimation) {
     THeightGrid plainB = heightB;
     TBitmap texture;
     MakeTexture(texture, GridSize, GridSize);
+    const TSampledTexture sampled(TextureRows(texture));
     TBitmap output;
     MakeOutput(output);
     TBitmap plainOutput;
@@ -389,7 +461,7 @@ TEST(AnimationPass, RunsAsThePlainLoopsOfTheAnimation) {
     bool plainPhase = true;
     for (int pass = 1; pass <= 9; ++pass) {
         const auto dampingShift = static_cast<std::uint8_t>(pass % 4 == 0 ? 31 : pass);
-        AnimationPass(heightA, heightB, phase, dampingShift, texture, output);
+        AnimationPass(heightA, heightB, phase, dampingShift, sampled, output);
         const std::uint32_t seed = RandSeed;
 
         RandSeed = plainSeed;

@@ -357,6 +357,7 @@ void Run(const TOptions& options) {
     TBitmap texture;
     texture.LoadFromFile(options.texture);
     texture.SetPixelFormat(pf24bit);
+    const TSampledTexture sampled(TextureRows(texture));
     TBitmap output;
     output.SetPixelFormat(pf24bit);
     output.SetWidth(GridSize);
@@ -365,7 +366,7 @@ void Run(const TOptions& options) {
     const auto dampingShift = static_cast<std::uint8_t>(options.density);
     bool phase = true;
     for (int pass = 1; pass <= options.passes; ++pass) {
-        AnimationPass(HeightA, HeightB, phase, dampingShift, texture, output);
+        AnimationPass(HeightA, HeightB, phase, dampingShift, sampled, output);
         if (options.out.isPattern)
             WriteFrame(output, options, pass);
     }
