@@ -807,7 +807,7 @@ void TQorSpinEdit::RepaintGauge() {
     // in this operation, so that a change paints it once, before the operation returns.
     if (d->FValueOperations > 0) {
         const TQorSpinEditPrivate::TGaugeShown shown{ShownValue(), d->FMinValue, d->FMaxValue,
-                                                      d->FGaugeMinValue, d->FGaugeMaxValue};
+                                                     d->FGaugeMinValue, d->FGaugeMaxValue};
         if (d->FGaugePaintedInOperation && shown == d->FGaugePainted)
             return;
         d->FGaugePainted = shown;
