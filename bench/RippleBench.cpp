@@ -138,6 +138,22 @@ void BM_AnimationPass(benchmark::State& state) {
     }
 }
 
+// The pass as the program runs it, after its 5 ms pause, when other work may have had the
+// processor and its caches. Timed by hand around the pass alone: pausing the benchmark's own
+// clock costs more than a pass.
+void BM_AnimationPassAfterPause(benchmark::State& state) {
+    TScene scene;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto start = std::chrono::steady_clock::now();
+        AnimationPass(scene.heightA, scene.heightB, scene.phase, DefaultDamping, scene.sampled,
+                      scene.output);
+        benchmark::DoNotOptimize(scene.output.Image().constBits());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 // The bytes a pass reads and writes: the step reads both grids and writes one, the frame reads
 // that grid and the texture's 128 x 128 pixels and writes as many. A copy of half of them reads
 // and writes as many bytes, the least a pass could cost.
@@ -199,6 +215,11 @@ BENCHMARK(BM_Render<ReferenceRenderFrame>)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render<NaiveRenderFrame>)->Name("BM_RenderFrame/naive")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimationPass)->Name("BM_Pass/fast")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimationPassAfterPause)
+    ->Name("BM_Pass/fast after a 5 ms pause")
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pass<ReferenceStepWaves, ReferenceRenderFrame>)
     ->Name("BM_Pass/reference")
     ->Unit(benchmark::kMicrosecond);
