@@ -186,7 +186,8 @@ void BM_AnimationPassAfterPause(benchmark::State& state) {
 // The bytes a pass reads and writes: the step reads both grids and writes one, the frame reads
 // that grid and the texture's 128 x 128 pixels and writes as many. A copy of half of them reads
 // and writes as many bytes, the least a pass could cost.
-constexpr std::size_t PassBytes = 4 * sizeof(THeightGrid) + 2 * std::size_t{GridSize} * GridSize * 3;
+constexpr std::size_t PassBytes =
+    4 * sizeof(THeightGrid) + 2 * std::size_t{GridSize} * GridSize * 3;
 
 void BM_CopyPassBytes(benchmark::State& state) {
     std::vector<std::uint8_t> from(PassBytes / 2, 1);
@@ -202,13 +203,12 @@ void BM_CopyPassBytes(benchmark::State& state) {
 // the median where the run has repetitions, else the one time.
 class TRatioReporter : public benchmark::BenchmarkReporter {
 public:
-    bool ReportContext(const Context& context) override {
-        return FDisplay->ReportContext(context);
-    }
+    bool ReportContext(const Context& context) override { return FDisplay->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         FDisplay->ReportRuns(runs);
         for (const Run& run : runs) {
-            const bool isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool isMedian =
+                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Iteration || isMedian)
                 FSeconds[run.run_name.function_name] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);

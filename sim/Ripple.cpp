@@ -70,9 +70,7 @@ std::int8_t StepCell(const std::int8_t* source, const std::int8_t* target, int i
 // sum, drop out, and four times the older height may be taken from its unsigned byte.
 // The sums of one vector of cells, for its even and its odd cells: of the cell and both
 // beside it (for the columns to either side) and of the two beside it (for its own column).
-template <typename TLanes> struct TColumnSums {
-    TLanes threeEven, threeOdd, twoEven, twoOdd;
-};
+template <typename TLanes> struct TColumnSums { TLanes threeEven, threeOdd, twoEven, twoOdd; };
 
 template <typename TLanes>
 __attribute__((always_inline)) inline TColumnSums<TLanes> ColumnSums(const std::int8_t* first) {
@@ -148,8 +146,8 @@ void StepTail(const std::int8_t* source, std::int8_t* target, int first, TDampin
 }
 
 template <typename TLanes, typename TSignedLanes>
-__attribute__((always_inline)) inline void StepCells(const std::int8_t* source,
-                                                     std::int8_t* target, TDamping damping) {
+__attribute__((always_inline)) inline void StepCells(const std::int8_t* source, std::int8_t* target,
+                                                     TDamping damping) {
     StepTail(source, target,
              StepVectors<TLanes, TSignedLanes>(source, target, damping.shift & 7, damping.mask),
              damping);
@@ -171,8 +169,8 @@ __attribute__((target("avx2"))) void StepCells32(const std::int8_t* source, std:
     StepCells<TLanes, TSignedLanes>(source, target, damping);
 }
 
-__attribute__((target("avx512bw"))) void StepCells64(const std::int8_t* source,
-                                                     std::int8_t* target, TDamping damping) {
+__attribute__((target("avx512bw"))) void StepCells64(const std::int8_t* source, std::int8_t* target,
+                                                     TDamping damping) {
     using TLanes = std::uint16_t __attribute__((vector_size(64)));
     using TSignedLanes = std::int16_t __attribute__((vector_size(64)));
     StepCells<TLanes, TSignedLanes>(source, target, damping);
@@ -257,9 +255,10 @@ namespace {
 
 constexpr int SampleRange = 256;
 constexpr int BytesPerPixel = 3;
-// A row is written in groups of 16 pixels, 48 bytes that go out as three 16-byte vectors. The
-// groups cover the whole row, borders included, so that they lie on 16-byte boundaries when
-// the row does; the two border pixels are put back once the row is written.
+// Rows are written in whole words or vectors, eight or sixteen pixels at a time, that cover
+// the row, borders included, so that they lie on their own boundaries when the row does; the
+// two border pixels are put back once the row is written. A group of 16 pixels is 48 bytes,
+// three 16-byte vectors.
 constexpr int GroupPixels = 16;
 constexpr int GroupBytes = GroupPixels * BytesPerPixel;
 constexpr int VectorBytes = 16;
@@ -268,7 +267,8 @@ static_assert(GridSize % GroupPixels == 0 && GroupBytes % VectorBytes == 0);
 // The sample indices of a block of rows, w * 256 + u, column after column, as the grid lies:
 // indices[j][k] is column j of the block's row k, and the indices of rows k and k + 1 (k even)
 // are read as one 32-bit word. Columns 0 and 127 hold index 0, a pixel that is always there.
-template <int BlockRows> using TBlockIndices = std::array<std::array<std::uint16_t, BlockRows>, GridSize>;
+template <int BlockRows>
+using TBlockIndices = std::array<std::array<std::uint16_t, BlockRows>, GridSize>;
 
 // Stores lanes first, first + 1, ... of low and high, alternately, as 16-bit indices: low
 // bytes from low, high bytes from high.
@@ -287,9 +287,9 @@ __attribute__((always_inline)) inline void StoreInterleaved(const TBytes& low, c
 // 255, the last sampled one, when the texture is that large), so the index is plain bytes: its
 // low byte the column, its high byte the row.
 template <typename TRowBytes>
-__attribute__((always_inline)) inline void
-BlockIndices(const THeightGrid& grid, const TSampledTexture& texture, int top,
-             TBlockIndices<sizeof(TRowBytes)>& indices) {
+__attribute__((always_inline)) inline void BlockIndices(const THeightGrid& grid,
+                                                        const TSampledTexture& texture, int top,
+                                                        TBlockIndices<sizeof(TRowBytes)>& indices) {
     constexpr int blockRows = sizeof(TRowBytes);
     static_assert(std::endian::native == std::endian::little, "an index's low byte comes first");
     const auto* cells = reinterpret_cast<const std::uint8_t*>(grid.data());
@@ -349,9 +349,8 @@ RenderBlocks(const THeightGrid& grid, const TSampledTexture& texture, const TFra
     for (int first = 1; first < GridSize - 1; first += blockRows) {
         const int top = std::min(first, GridSize - 1 - blockRows);
         BlockIndices<TRowBytes>(grid, texture, top, indices);
-        TPixels::template WriteRows<blockRows>(texture.Pixels(), indices,
-                                               frame.top + top * frame.stride, frame.stride,
-                                               first - top);
+        TPixels::template WriteRows<blockRows>(
+            texture.Pixels(), indices, frame.top + top * frame.stride, frame.stride, first - top);
     }
 }
 
@@ -380,9 +379,9 @@ EightPixels(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices
 // words, in aligned stores where the row is aligned.
 struct TPlainPixels {
     template <int Row, int BlockRows>
-    __attribute__((always_inline)) static void
-    WriteEight(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices, int j, int k,
-               std::uint8_t* row) {
+    __attribute__((always_inline)) static void WriteEight(const std::uint32_t* pixels,
+                                                          const TBlockIndices<BlockRows>& indices,
+                                                          int j, int k, std::uint8_t* row) {
         std::uint64_t first, second, third;
         EightPixels<Row, BlockRows>(pixels, indices, j, k, first, second, third);
         // Three stores of words: one of the three from memory would first read them back.
@@ -412,7 +411,7 @@ struct TPlainPixels {
 // Everything it calls is inlined: at -O2 the optimiser would leave the small helpers of the
 // pixel loops as calls.
 __attribute__((flatten)) void RenderPlain(const THeightGrid& grid, const TSampledTexture& texture,
-                                 const TFrameRows& frame) {
+                                          const TFrameRows& frame) {
     RenderBlocks<TNarrowRowBytes, TPlainPixels>(grid, texture, frame);
 }
 
@@ -461,7 +460,7 @@ WriteRowPairs(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indic
 }
 
 __attribute__((always_inline)) inline void StoreGroup(std::uint8_t* out, __m128i first,
-                                                     __m128i second, __m128i third) {
+                                                      __m128i second, __m128i third) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + VectorBytes), second);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * VectorBytes), third);
@@ -471,9 +470,9 @@ __attribute__((always_inline)) inline void StoreGroup(std::uint8_t* out, __m128i
 // vector, so that a group of 16 pixels goes out as three 16-byte stores.
 struct TSse2Pixels {
     template <int Row, int BlockRows>
-    __attribute__((always_inline)) static void
-    WriteGroup(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices, int j, int k,
-               std::uint8_t* row) {
+    __attribute__((always_inline)) static void WriteGroup(const std::uint32_t* pixels,
+                                                          const TBlockIndices<BlockRows>& indices,
+                                                          int j, int k, std::uint8_t* row) {
         std::uint64_t a, b, c, d, e, f;
         EightPixels<Row, BlockRows>(pixels, indices, j, k, a, b, c);
         EightPixels<Row, BlockRows>(pixels, indices, j + 8, k, d, e, f);
@@ -501,7 +500,7 @@ struct TSse2Pixels {
 };
 
 __attribute__((flatten)) void RenderSse2(const THeightGrid& grid, const TSampledTexture& texture,
-                                const TFrameRows& frame) {
+                                         const TFrameRows& frame) {
     RenderBlocks<TNarrowRowBytes, TSse2Pixels>(grid, texture, frame);
 }
 
@@ -525,28 +524,27 @@ struct TAvx2Pixels {
     // Byte k of a group is byte k % 3 of pixel k / 3, which is byte 4 * (k / 3 % 4) + k % 3 of
     // part k / 12; each output vector takes its bytes from two parts.
     __attribute__((target("avx2"))) static void WriteGroup(const TGroupParts& parts,
-                                                                          std::uint8_t* out) {
+                                                           std::uint8_t* out) {
         constexpr char none = -1;
         const __m128i* part = parts.part;
         const __m128i firstOf0 =
             _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, none, none, none, none);
-        const __m128i firstOf1 = _mm_setr_epi8(none, none, none, none, none, none, none, none,
-                                               none, none, none, none, 0, 1, 2, 4);
-        const __m128i secondOf1 = _mm_setr_epi8(5, 6, 8, 9, 10, 12, 13, 14, none, none, none,
-                                                none, none, none, none, none);
-        const __m128i secondOf2 = _mm_setr_epi8(none, none, none, none, none, none, none, none, 0,
-                                                1, 2, 4, 5, 6, 8, 9);
+        const __m128i firstOf1 = _mm_setr_epi8(none, none, none, none, none, none, none, none, none,
+                                               none, none, none, 0, 1, 2, 4);
+        const __m128i secondOf1 = _mm_setr_epi8(5, 6, 8, 9, 10, 12, 13, 14, none, none, none, none,
+                                                none, none, none, none);
+        const __m128i secondOf2 =
+            _mm_setr_epi8(none, none, none, none, none, none, none, none, 0, 1, 2, 4, 5, 6, 8, 9);
         const __m128i thirdOf2 = _mm_setr_epi8(10, 12, 13, 14, none, none, none, none, none, none,
                                                none, none, none, none, none, none);
         const __m128i thirdOf3 =
             _mm_setr_epi8(none, none, none, none, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14);
-        StoreGroup(out,
-                   _mm_or_si128(_mm_shuffle_epi8(part[0], firstOf0),
-                                _mm_shuffle_epi8(part[1], firstOf1)),
-                   _mm_or_si128(_mm_shuffle_epi8(part[1], secondOf1),
-                                _mm_shuffle_epi8(part[2], secondOf2)),
-                   _mm_or_si128(_mm_shuffle_epi8(part[2], thirdOf2),
-                                _mm_shuffle_epi8(part[3], thirdOf3)));
+        StoreGroup(
+            out,
+            _mm_or_si128(_mm_shuffle_epi8(part[0], firstOf0), _mm_shuffle_epi8(part[1], firstOf1)),
+            _mm_or_si128(_mm_shuffle_epi8(part[1], secondOf1),
+                         _mm_shuffle_epi8(part[2], secondOf2)),
+            _mm_or_si128(_mm_shuffle_epi8(part[2], thirdOf2), _mm_shuffle_epi8(part[3], thirdOf3)));
     }
     template <int BlockRows>
     __attribute__((target("avx2"))) static void
@@ -556,16 +554,14 @@ struct TAvx2Pixels {
     }
 };
 
-__attribute__((flatten, target("avx2"))) void RenderAvx2(const THeightGrid& grid,
-                                                const TSampledTexture& texture,
-                                                const TFrameRows& frame) {
+__attribute__((flatten, target("avx2"))) void
+RenderAvx2(const THeightGrid& grid, const TSampledTexture& texture, const TFrameRows& frame) {
     RenderBlocks<std::uint8_t __attribute__((vector_size(32))), TAvx2Pixels>(grid, texture, frame);
 }
 
 // The indices in 64-byte vectors, the pixels as with AVX2.
-__attribute__((flatten, target("avx512bw"))) void RenderAvx512(const THeightGrid& grid,
-                                                      const TSampledTexture& texture,
-                                                      const TFrameRows& frame) {
+__attribute__((flatten, target("avx512bw"))) void
+RenderAvx512(const THeightGrid& grid, const TSampledTexture& texture, const TFrameRows& frame) {
     RenderBlocks<std::uint8_t __attribute__((vector_size(64))), TAvx2Pixels>(grid, texture, frame);
 }
 
@@ -590,8 +586,8 @@ TSampledTexture::TSampledTexture(const TTextureRows& texture) {
         const std::uint8_t* from = textureTop + w * textureStride;
         std::uint32_t* to = FPixels.get() + SparePixels + w * SampleRange;
         for (int u = 0; u < sampledColumns; ++u, from += BytesPerPixel)
-            to[u] = std::uint32_t{from[0]} | std::uint32_t{from[1]} << 8 |
-                    std::uint32_t{from[2]} << 16;
+            to[u] =
+                std::uint32_t{from[0]} | std::uint32_t{from[1]} << 8 | std::uint32_t{from[2]} << 16;
     }
 }
 

@@ -88,8 +88,8 @@ void ConvertForServer(const QImage& image, std::uint8_t* target, std::size_t pit
                 std::memcpy(&word, from, sizeof word);
                 to[x] = word | 0xff000000u;
             }
-            to[width - 1] = 0xff000000u | std::uint32_t{from[2]} << 16 |
-                            std::uint32_t{from[1]} << 8 | from[0];
+            to[width - 1] =
+                0xff000000u | std::uint32_t{from[2]} << 16 | std::uint32_t{from[1]} << 8 | from[0];
         }
         return;
     }

@@ -51,8 +51,10 @@ bool IsBorder(int x, int y) {
 // Every set of kernels this processor runs, by name.
 std::vector<std::pair<TKernels, const char*>> RunnableKernels() {
     std::vector<std::pair<TKernels, const char*>> kernels;
-    for (const auto& entry : {std::pair{TKernels::Plain, "plain"}, {TKernels::Sse2, "SSE2"},
-                              {TKernels::Avx2, "AVX2"}, {TKernels::Avx512, "AVX-512"}})
+    for (const auto& entry : {std::pair{TKernels::Plain, "plain"},
+                              {TKernels::Sse2, "SSE2"},
+                              {TKernels::Avx2, "AVX2"},
+                              {TKernels::Avx512, "AVX-512"}})
         if (ProcessorRuns(entry.first))
             kernels.push_back(entry);
     return kernels;
@@ -392,9 +394,9 @@ TEST(RenderFrame, WritesNothingOutsideTheInterior) {
         for (int y = -1; y <= GridSize; ++y) {
             for (std::ptrdiff_t b = 0; b < stride; ++b) {
                 const auto i = static_cast<std::size_t>((y + 1) * stride + b);
-                const bool isInterior = y >= 1 && y <= GridSize - 2 && b >= 3 && b < 3 * (GridSize - 1);
-                const std::uint8_t expected =
-                    isInterior ? plain.ScanLine(y)[b] : before[i];
+                const bool isInterior =
+                    y >= 1 && y <= GridSize - 2 && b >= 3 && b < 3 * (GridSize - 1);
+                const std::uint8_t expected = isInterior ? plain.ScanLine(y)[b] : before[i];
                 ASSERT_EQ(bytes[i], expected) << name << ", row " << y << ", byte " << b;
             }
         }
