@@ -103,6 +103,35 @@ void BM_RenderSampled(benchmark::State& state) {
     }
 }
 
+// Each set of kernels on its own; those this processor lacks are skipped.
+template <TKernels Kernels> void BM_StepKernels(benchmark::State& state) {
+    if (!ProcessorRuns(Kernels)) {
+        state.SkipWithError("this processor cannot run these kernels");
+        return;
+    }
+    TScene scene;
+    bool phase = true;
+    for (auto _ : state) {
+        StepWaves(phase ? scene.heightA : scene.heightB, phase ? scene.heightB : scene.heightA,
+                  DefaultDamping, Kernels);
+        benchmark::DoNotOptimize(scene.heightA.data());
+        benchmark::DoNotOptimize(scene.heightB.data());
+        phase = !phase;
+    }
+}
+
+template <TKernels Kernels> void BM_RenderKernels(benchmark::State& state) {
+    if (!ProcessorRuns(Kernels)) {
+        state.SkipWithError("this processor cannot run these kernels");
+        return;
+    }
+    TScene scene;
+    for (auto _ : state) {
+        RenderFrame(scene.heightA, scene.sampled, FrameRows(scene.output), Kernels);
+        benchmark::DoNotOptimize(scene.output.Image().constBits());
+    }
+}
+
 // What a run pays once for its texture.
 void BM_SampleTexture(benchmark::State& state) {
     TScene scene;
@@ -135,6 +164,22 @@ void BM_AnimationPass(benchmark::State& state) {
         AnimationPass(scene.heightA, scene.heightB, scene.phase, DefaultDamping, scene.sampled,
                       scene.output);
         benchmark::DoNotOptimize(scene.output.Image().constBits());
+    }
+}
+
+// The pass as the program runs it, after its 5 ms pause, when other work may have had the
+// processor and its caches. Timed by hand around the pass alone: pausing the benchmark's own
+// clock costs more than a pass.
+void BM_AnimationPassAfterPause(benchmark::State& state) {
+    TScene scene;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto start = std::chrono::steady_clock::now();
+        AnimationPass(scene.heightA, scene.heightB, scene.phase, DefaultDamping, scene.sampled,
+                      scene.output);
+        benchmark::DoNotOptimize(scene.output.Image().constBits());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -193,12 +238,41 @@ BENCHMARK(BM_Step<ReferenceStepWaves>)
     ->Name("BM_StepWaves/reference")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<NaiveStepWaves>)->Name("BM_StepWaves/naive")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepKernels<TKernels::Plain>)
+    ->Name("BM_StepWaves/kernels:plain")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepKernels<TKernels::Sse2>)
+    ->Name("BM_StepWaves/kernels:SSE2")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepKernels<TKernels::Avx2>)
+    ->Name("BM_StepWaves/kernels:AVX2")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepKernels<TKernels::Avx512>)
+    ->Name("BM_StepWaves/kernels:AVX-512")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderSampled)->Name("BM_RenderFrame/fast")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render<ReferenceRenderFrame>)
     ->Name("BM_RenderFrame/reference")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render<NaiveRenderFrame>)->Name("BM_RenderFrame/naive")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderKernels<TKernels::Plain>)
+    ->Name("BM_RenderFrame/kernels:plain")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderKernels<TKernels::Sse2>)
+    ->Name("BM_RenderFrame/kernels:SSE2")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderKernels<TKernels::Avx2>)
+    ->Name("BM_RenderFrame/kernels:AVX2")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderKernels<TKernels::Avx512>)
+    ->Name("BM_RenderFrame/kernels:AVX-512")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimationPass)->Name("BM_Pass/fast")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimationPassAfterPause)
+    ->Name("BM_Pass/fast after a 5 ms pause")
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pass<ReferenceStepWaves, ReferenceRenderFrame>)
     ->Name("BM_Pass/reference")
     ->Unit(benchmark::kMicrosecond);

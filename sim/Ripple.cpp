@@ -255,9 +255,10 @@ namespace {
 
 constexpr int SampleRange = 256;
 constexpr int BytesPerPixel = 3;
-// A row is written in groups of 16 pixels, 48 bytes that go out as three 16-byte vectors. The
-// groups cover the whole row, borders included, so that they lie on 16-byte boundaries when
-// the row does; the two border pixels are put back once the row is written.
+// Rows are written in whole words or vectors, eight or sixteen pixels at a time, that cover
+// the row, borders included, so that they lie on their own boundaries when the row does; the
+// two border pixels are put back once the row is written. A group of 16 pixels is 48 bytes,
+// three 16-byte vectors.
 constexpr int GroupPixels = 16;
 constexpr int GroupBytes = GroupPixels * BytesPerPixel;
 constexpr int VectorBytes = 16;
@@ -355,15 +356,54 @@ RenderBlocks(const THeightGrid& grid, const TSampledTexture& texture, const TFra
 
 using TNarrowRowBytes = std::uint8_t __attribute__((vector_size(16)));
 
-// Plain C++: each pixel's three bytes copied on their own.
+// Eight pixels of a row as the three 64-bit words of their 24 bytes: the pixels of the columns
+// from j of a block's row k + Row, whose indices come with those of the other row of the pair
+// in one 32-bit read. A pixel's zero top byte leaves room for the next one's first.
+template <int Row, int BlockRows>
+__attribute__((always_inline)) inline void
+EightPixels(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices, int j, int k,
+            std::uint64_t& first, std::uint64_t& second, std::uint64_t& third) {
+    const auto sample = [&](int p) -> std::uint64_t {
+        std::uint32_t pair;
+        std::memcpy(&pair, &indices[j + p][k], sizeof pair);
+        return pixels[Row == 0 ? pair & 0xFFFF : pair >> 16];
+    };
+    const std::uint64_t p2 = sample(2);
+    const std::uint64_t p5 = sample(5);
+    first = sample(0) | sample(1) << 24 | p2 << 48;
+    second = p2 >> 16 | sample(3) << 8 | sample(4) << 32 | p5 << 56;
+    third = p5 >> 8 | sample(6) << 16 | sample(7) << 40;
+}
+
+// Plain C++: rows k and k + 1 go together, and a row's pixels go out eight at a time as three
+// words, in aligned stores where the row is aligned.
 struct TPlainPixels {
+    template <int Row, int BlockRows>
+    __attribute__((always_inline)) static void WriteEight(const std::uint32_t* pixels,
+                                                          const TBlockIndices<BlockRows>& indices,
+                                                          int j, int k, std::uint8_t* row) {
+        std::uint64_t first, second, third;
+        EightPixels<Row, BlockRows>(pixels, indices, j, k, first, second, third);
+        // Three stores of words: one of the three from memory would first read them back.
+        std::uint8_t* const out = row + j * BytesPerPixel;
+        std::memcpy(out, &first, sizeof first);
+        std::memcpy(out + sizeof first, &second, sizeof second);
+        std::memcpy(out + 2 * sizeof first, &third, sizeof third);
+    }
     template <int BlockRows>
     static void WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
                           std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
-        for (int k = firstRow; k < BlockRows; ++k) {
-            std::uint8_t* out = rows + k * stride;
-            for (int j = 1; j < GridSize - 1; ++j)
-                std::memcpy(out + j * BytesPerPixel, &pixels[indices[j][k]], BytesPerPixel);
+        for (int k = firstRow; k < BlockRows; k += 2) {
+            std::uint8_t* const upper = rows + k * stride;
+            std::uint8_t* const lower = upper + stride;
+            const TRowBorders upperBorders(upper);
+            const TRowBorders lowerBorders(lower);
+            for (int j = 0; j < GridSize; j += 8) {
+                WriteEight<0, BlockRows>(pixels, indices, j, k, upper);
+                WriteEight<1, BlockRows>(pixels, indices, j, k, lower);
+            }
+            upperBorders.PutBack(upper);
+            lowerBorders.PutBack(lower);
         }
     }
 };
@@ -426,31 +466,36 @@ __attribute__((always_inline)) inline void StoreGroup(std::uint8_t* out, __m128i
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * VectorBytes), third);
 }
 
-// SSE2, which every x86-64 processor has: a part's four pixels are packed into its low 12
-// bytes by 64-bit shifts and masks, and the parts joined by whole-vector byte shifts.
+// SSE2, which every x86-64 processor has: the plain path's words, two by two in a 16-byte
+// vector, so that a group of 16 pixels goes out as three 16-byte stores.
 struct TSse2Pixels {
-    __attribute__((always_inline)) static __m128i
-    Part(const std::array<const std::uint32_t*, 4>& p) {
-        const __m128i four = _mm_setr_epi32(static_cast<int>(*p[0]), static_cast<int>(*p[1]),
-                                            static_cast<int>(*p[2]), static_cast<int>(*p[3]));
-        // In each 64-bit half the second pixel goes down a byte, onto the first's top byte.
-        const __m128i halves =
-            _mm_or_si128(_mm_and_si128(four, _mm_set1_epi64x(0xFFFFFF)),
-                         _mm_and_si128(_mm_srli_epi64(four, 8), _mm_set1_epi64x(0xFFFFFF000000)));
-        // The upper half's six bytes follow the lower half's.
-        return _mm_or_si128(_mm_move_epi64(halves), _mm_slli_si128(_mm_srli_si128(halves, 8), 6));
-    }
-    __attribute__((always_inline)) static void WriteGroup(const TGroupParts& parts,
-                                                          std::uint8_t* out) {
-        const __m128i* part = parts.part;
-        StoreGroup(out, _mm_or_si128(part[0], _mm_slli_si128(part[1], 12)),
-                   _mm_or_si128(_mm_srli_si128(part[1], 4), _mm_slli_si128(part[2], 8)),
-                   _mm_or_si128(_mm_srli_si128(part[2], 8), _mm_slli_si128(part[3], 4)));
+    template <int Row, int BlockRows>
+    __attribute__((always_inline)) static void WriteGroup(const std::uint32_t* pixels,
+                                                          const TBlockIndices<BlockRows>& indices,
+                                                          int j, int k, std::uint8_t* row) {
+        std::uint64_t a, b, c, d, e, f;
+        EightPixels<Row, BlockRows>(pixels, indices, j, k, a, b, c);
+        EightPixels<Row, BlockRows>(pixels, indices, j + 8, k, d, e, f);
+        const auto vector = [](std::uint64_t low, std::uint64_t high) {
+            return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+        };
+        StoreGroup(row + j * BytesPerPixel, vector(a, b), vector(c, d), vector(e, f));
     }
     template <int BlockRows>
     static void WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
                           std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
-        WriteRowPairs<BlockRows, TSse2Pixels>(pixels, indices, rows, stride, firstRow);
+        for (int k = firstRow; k < BlockRows; k += 2) {
+            std::uint8_t* const upper = rows + k * stride;
+            std::uint8_t* const lower = upper + stride;
+            const TRowBorders upperBorders(upper);
+            const TRowBorders lowerBorders(lower);
+            for (int j = 0; j < GridSize; j += GroupPixels) {
+                WriteGroup<0, BlockRows>(pixels, indices, j, k, upper);
+                WriteGroup<1, BlockRows>(pixels, indices, j, k, lower);
+            }
+            upperBorders.PutBack(upper);
+            lowerBorders.PutBack(lower);
+        }
     }
 };
 

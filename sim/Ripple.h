@@ -7,10 +7,12 @@
 // wrap at the byte boundary: that is part of how large waves look.
 //
 // Cost per pass on one core of the development machine (see docs/internals.md): about 1 us
-// for the step and 4 us for the frame, whose samples are scattered reads; both have wider
-// versions for processors with AVX2 and AVX-512. The routines keep no state and take whatever
-// grids and pixel rows the caller owns; a texture is laid out once for the frames that sample
-// it (TSampledTexture). sim/Animation.h runs them over the program's bitmaps.
+// for the step and 5 us for the frame, whose samples are scattered reads, with AVX-512; both
+// have versions for other instruction sets (TKernels). After the program's 5 ms pause, when
+// the caches have lost most of what a pass reads, the pass takes about 50 us. The routines
+// keep no state and take whatever grids and pixel rows the caller owns; a texture is laid out
+// once for the frames that sample it (TSampledTexture). sim/Animation.h runs them over the
+// program's bitmaps.
 
 #include <array>
 #include <cstddef>

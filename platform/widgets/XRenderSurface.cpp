@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -73,14 +74,22 @@ bool OffersSharedMemory(xcb_connection_t* connection) {
 void ConvertForServer(const QImage& image, std::uint8_t* target, std::size_t pitch) {
     const int width = image.width();
     const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
-    if (image.format() == QImage::Format_BGR888) {
-        // The engine's frames: blue, green, red bytes, widened to 0xffRRGGBB words.
+    if (image.format() == QImage::Format_BGR888 && width > 0) {
+        // The engine's frames: blue, green, red bytes, widened to 0xffRRGGBB words. A pixel's
+        // four bytes from its first one are that word once the fourth is set, on this machine's
+        // byte order; only the row's last pixel, whose fourth byte may lie past the image, is
+        // read a byte at a time.
+        static_assert(std::endian::native == std::endian::little, "blue is a word's low byte");
         for (int y = 0; y < image.height(); ++y) {
             const std::uint8_t* from = image.constScanLine(y);
             auto* to = reinterpret_cast<QRgb*>(target + static_cast<std::size_t>(y) * pitch);
-            for (int x = 0; x < width; ++x, from += 3)
-                to[x] = 0xff000000u | std::uint32_t{from[2]} << 16 | std::uint32_t{from[1]} << 8 |
-                        from[0];
+            for (int x = 0; x < width - 1; ++x, from += 3) {
+                std::uint32_t word;
+                std::memcpy(&word, from, sizeof word);
+                to[x] = word | 0xff000000u;
+            }
+            to[width - 1] =
+                0xff000000u | std::uint32_t{from[2]} << 16 | std::uint32_t{from[1]} << 8 | from[0];
         }
         return;
     }

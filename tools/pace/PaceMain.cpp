@@ -60,7 +60,9 @@ constexpr int Side = 128;
 constexpr int Scale = 4;
 constexpr int Enlarged = Side * Scale;
 constexpr int PathFrames = 300;
-constexpr double Target = 0.90;
+// The animation's pace against the pause-only loop: idle, and while the gauge is dragged.
+constexpr double IdleTarget = 0.97;
+constexpr double DragTarget = 0.95;
 
 struct Path {
     const char* name;
@@ -468,8 +470,9 @@ int main(int, char** argv) {
                         ? static_cast<double>(gaugeCounter.paints) / gaugeCounter.moves
                         : 0.0);
     }
-    std::printf("ratio %.1f%% of the limit, %.3f ms of work a pass beyond the pause: %s\n",
-                ratio * 100.0, extraMs,
-                ratio >= Target ? "target met (>= 90%)" : "target missed (< 90%)");
+    const double target = isDragging ? DragTarget : IdleTarget;
+    std::printf("ratio %.1f%% of the limit, %.3f ms of work a pass beyond the pause: target %s "
+                "(%.0f%%)\n",
+                ratio * 100.0, extraMs, ratio >= target ? "met" : "missed", target * 100.0);
     return 0;
 }
