@@ -22,6 +22,10 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QToolButton>
@@ -66,10 +70,20 @@ constexpr int CellHeight = ControlHeight + 4;
 constexpr int PointerX = 12;
 constexpr int PointerY = 10;
 
-enum class TKind { SpinEdit, QtBox };
+// PlainTree is the spin edit's structure made of plain Qt widgets, nothing of the control's
+// own: what any control built that way costs at least. It is only made and shown.
+enum class TKind { SpinEdit, QtBox, PlainTree };
 
 const char* KindName(TKind kind) {
-    return kind == TKind::SpinEdit ? "spin edit" : "QDoubleSpinBox";
+    switch (kind) {
+    case TKind::SpinEdit:
+        return "spin edit";
+    case TKind::QtBox:
+        return "QDoubleSpinBox";
+    case TKind::PlainTree:
+        return "plain tree";
+    }
+    return "";
 }
 
 double WallMicroseconds() {
@@ -118,9 +132,37 @@ public:
     }
 };
 
+// The edit with its caption's label (hidden while the caption is empty, as the spin edit's
+// is), the button panel and the gauge on the edit, the pair of arrows (one widget) and the drop
+// button on the panel, and the hidden popup window with its panel and track bar. The label and
+// the popup are children of the edit here only so that they go with it.
+QWidget* MakePlainTree(QWidget& parent, const QRect& cell) {
+    auto* edit = new QLineEdit(&parent);
+    edit->setGeometry(cell);
+    auto* label = new QLabel(edit);
+    label->hide();
+    auto* panel = new QWidget(edit);
+    panel->setAutoFillBackground(true);
+    panel->setGeometry(cell.width() - 33, 0, 33, cell.height() - 4);
+    auto* gauge = new QWidget(edit);
+    gauge->setGeometry(0, cell.height() - 4, cell.width(), 4);
+    auto* arrows = new QWidget(panel);
+    arrows->setGeometry(2, 1, 16, 17);
+    auto* dropButton = new QToolButton(panel);
+    dropButton->setGeometry(15, 1, 13, 17);
+    auto* popup = new QWidget(edit, Qt::Tool | Qt::FramelessWindowHint);
+    popup->hide();
+    auto* popupPanel = new QFrame(popup);
+    new QSlider(Qt::Horizontal, popupPanel);
+    edit->show();
+    return edit;
+}
+
 QWidget* MakeControl(TKind kind, QWidget& parent, int index) {
     const QRect cell((index % Columns) * CellWidth + 2, (index / Columns) * CellHeight + 2,
                      ControlWidth, ControlHeight);
+    if (kind == TKind::PlainTree)
+        return MakePlainTree(parent, cell);
     if (kind == TKind::SpinEdit) {
         // Shown with its parent, as a classic control placed on a form.
         auto* edit = new TQorSpinEdit(&parent);
@@ -425,6 +467,17 @@ void PrintRow(const TFigure& figure) {
                 figure.Unit.c_str(), qtBox, figure.Unit.c_str(), ratio);
 }
 
+// The figures of making and showing, of the spin edit and of its plain tree beside the Qt box.
+void PrintFloorRow(const TFigure& figure) {
+    const double qtBox = Median(figure.Samples.at(TKind::QtBox)) * figure.Scale;
+    std::printf("| %-44s |", figure.Name.c_str());
+    for (const TKind kind : {TKind::SpinEdit, TKind::PlainTree}) {
+        const double value = Median(figure.Samples.at(kind)) * figure.Scale;
+        std::printf(" %10.1f %-3s | %5.2fx |", value, figure.Unit.c_str(), value / qtBox);
+    }
+    std::printf("\n");
+}
+
 void PrintPaints(const char* what, TKind kind, const std::vector<std::string>& painted) {
     std::map<std::string, int> byClass;
     std::string sequence;
@@ -482,6 +535,18 @@ int main(int argc, char** argv) {
         const bool counted = round > 0;
         const TKind order[2] = {round % 2 == 0 ? TKind::SpinEdit : TKind::QtBox,
                                 round % 2 == 0 ? TKind::QtBox : TKind::SpinEdit};
+        // The plain tree is made and shown first in one round, last in the next.
+        const auto createPlainTree = [&] {
+            const TCreateSample created = CreateAndShow(TKind::PlainTree);
+            if (!counted)
+                return;
+            createWall.Samples[TKind::PlainTree].push_back(created.WallUs);
+            createCpu.Samples[TKind::PlainTree].push_back(created.CpuUs);
+            heap.Samples[TKind::PlainTree].push_back(created.HeapBytes);
+            widgets.Samples[TKind::PlainTree].push_back(created.Widgets);
+        };
+        if (round % 2 == 1)
+            createPlainTree();
         for (const TKind kind : order) {
             const TCreateSample created = CreateAndShow(kind);
             const TInteractionSample changed = ValueChange(kind, &changePainted[kind]);
@@ -505,6 +570,8 @@ int main(int argc, char** argv) {
             moveOne.Samples[kind].push_back(movedOne);
             moveMany.Samples[kind].push_back(movedMany);
         }
+        if (round % 2 == 0)
+            createPlainTree();
     }
 
     std::printf("platform %s, style %s, %d repetitions, medians\n\n",
@@ -518,6 +585,14 @@ int main(int argc, char** argv) {
          {&createWall, &createCpu, &heap, &widgets, &change, &changePaints, &changePaintsAll,
           &changeSyncs, &step, &stepPaints, &stepPaintsAll, &stepSyncs, &moveOne, &moveMany})
         PrintRow(*figure);
+    std::printf("\nthe same structure of plain Qt widgets, beside the Qt box\n\n");
+    std::printf("| %-44s | %14s | %6s | %14s | %6s |\n", "figure", "spin edit", "ratio",
+                "plain tree", "ratio");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(16, '-').c_str(),
+                std::string(8, '-').c_str(), std::string(16, '-').c_str(),
+                std::string(8, '-').c_str());
+    for (const TFigure* figure : {&createWall, &createCpu, &heap, &widgets})
+        PrintFloorRow(*figure);
     if (paintLog) {
         std::printf("\npaint events by class\n");
         for (const TKind kind : {TKind::SpinEdit, TKind::QtBox}) {
