@@ -94,76 +94,81 @@ TQorSpinEdit::TQorSpinEdit(TComponent* owner)
     : TLabeledEdit(owner)
     , d(std::make_unique<TQorSpinEditPrivate>(*this)) {
     InstallQorAccessibility();
-    d->FButtonPanel = new TPanel(this);
-    d->FButtonPanel->SetParent(this);
-    d->FButtonPanel->SetBevelOuter(bvNone);
-    d->FButtonPanel->SetColor(clBtnFace);
-    d->FButtonPanel->setObjectName(QStringLiteral("buttonPanel"));
-
-    d->FGauge = new TQorGauge(this);
-    d->FGauge->SetParent(this);
-    d->FGauge->setObjectName(QStringLiteral("gauge"));
-
-    d->FUpDown = new TUpDown(d->FButtonPanel);
-    d->FUpDown->SetParent(d->FButtonPanel);
-    d->FUpDown->setObjectName(QStringLiteral("upDown"));
-    d->FUpDown->SetBounds(2, 1, 15, 17);
-    d->FUpDown->SetVisible(true);
-    d->FUpDown->SetOnClick(
-        [this](TComponent* sender, TUDBtnType button) { d->UpDownClick(sender, button); });
-    d->FUpDown->SetWrap(true);
-    d->FUpDown->SetMin(0);
-    d->FUpDown->SetMax(UpDownMax);
-    d->FUpDown->SetPosition(1);
-    d->FUpDown->SetIncrement(1);
-
-    d->FDropButton = new TSpeedButton(d->FButtonPanel);
-    d->FDropButton->SetParent(d->FButtonPanel);
-    d->FDropButton->setObjectName(QStringLiteral("dropButton"));
-    d->FDropButton->SetBounds(DropButtonLeft, 1, 13, 17);
-    d->FDropButton->SetVisible(true);
-    d->FDropButton->SetNumGlyphs(1);
-    d->FDropButton->Invalidate();
-    d->FDropButton->SetOnMouseDown(
-        [this](TComponent* sender, Qt::MouseButton button, TShiftState shift, int x, int y) {
-            d->DropButtonMouseDown(sender, button, shift, x, y);
-        });
-    d->FDropButton->SetOnMouseUp(
-        [this](TComponent* sender, Qt::MouseButton button, TShiftState shift, int x, int y) {
-            d->DropButtonMouseUp(sender, button, shift, x, y);
-        });
-    d->FDropButton->SetOnMouseMove([this](TComponent* sender, TShiftState shift, int x, int y) {
-        d->DropButtonMouseMove(sender, shift, x, y);
-    });
-
-    d->FPopupForm = new TPopupForm(this);
-    d->FPopupForm->SetOnShow([this](TComponent* sender) { d->PopupFormShow(sender); });
-    d->FPopupForm->SetOnEnd([this](TPopupEnd reason) { d->PopupEnd(reason); });
-    d->FPopupForm->SetPosition(poDesigned);
-    auto* popupPanel = new TPanel(d->FPopupForm);
-    popupPanel->SetParent(d->FPopupForm);
-    popupPanel->SetBorderWidth(PopupBorderWidth);
-    popupPanel->SetAlign(alClient);
-    d->FTrackBar = new TTrackBar(popupPanel);
-    d->FTrackBar->SetParent(popupPanel);
-    d->FTrackBar->SetMax(TrackBarPositions);
-    d->FTrackBar->SetMin(0);
-    d->FTrackBar->SetFrequency(TrackBarFrequency);
-    d->FTrackBar->SetTabStop(false);
-    d->FPopupThickness = d->FTrackBar->Height() - 2 * PopupInset;
-    d->FTrackBar->SetAlign(alClient);
-    d->FTrackBar->SetThumbLength(TrackBarThumbLength);
-    d->FTrackBar->SetTickMarks(tmTopLeft);
-    // The maximum at the top of a vertical popup, and the groove filled from the minimum.
-    d->FTrackBar->SetReversed(true);
-    // The popup never takes the focus, nor does its track bar draw a focus look.
-    d->FTrackBar->setFocusPolicy(Qt::NoFocus);
-    d->FPopupForm->SetFormStyle(fsStayOnTop);
-    d->UpdateTrackBarOrientation();
-
+    d->MakeButtons();
+    d->MakePopup();
     setCursor(Qt::ArrowCursor);
     SetValue(0);
     SetIncrement(1);
+}
+
+void TQorSpinEditPrivate::MakeButtons() {
+    FButtonPanel = new TPanel(&FEdit);
+    FButtonPanel->SetParent(&FEdit);
+    FButtonPanel->SetBevelOuter(bvNone);
+    FButtonPanel->SetColor(clBtnFace);
+    FButtonPanel->setObjectName(QStringLiteral("buttonPanel"));
+
+    FGauge = new TQorGauge(&FEdit);
+    FGauge->SetParent(&FEdit);
+    FGauge->setObjectName(QStringLiteral("gauge"));
+
+    FUpDown = new TUpDown(FButtonPanel);
+    FUpDown->SetParent(FButtonPanel);
+    FUpDown->setObjectName(QStringLiteral("upDown"));
+    FUpDown->SetBounds(2, 1, 15, 17);
+    FUpDown->SetVisible(true);
+    FUpDown->SetOnClick(
+        [this](TComponent* sender, TUDBtnType button) { UpDownClick(sender, button); });
+    FUpDown->SetWrap(true);
+    FUpDown->SetMin(0);
+    FUpDown->SetMax(UpDownMax);
+    FUpDown->SetPosition(1);
+    FUpDown->SetIncrement(1);
+
+    FDropButton = new TSpeedButton(FButtonPanel);
+    FDropButton->SetParent(FButtonPanel);
+    FDropButton->setObjectName(QStringLiteral("dropButton"));
+    FDropButton->SetBounds(DropButtonLeft, 1, 13, 17);
+    FDropButton->SetVisible(true);
+    FDropButton->SetNumGlyphs(1);
+    FDropButton->Invalidate();
+    FDropButton->SetOnMouseDown(
+        [this](TComponent* sender, Qt::MouseButton button, TShiftState shift, int x, int y) {
+            DropButtonMouseDown(sender, button, shift, x, y);
+        });
+    FDropButton->SetOnMouseUp([this](TComponent* sender, Qt::MouseButton button, TShiftState shift,
+                                     int x,
+                                     int y) { DropButtonMouseUp(sender, button, shift, x, y); });
+    FDropButton->SetOnMouseMove([this](TComponent* sender, TShiftState shift, int x, int y) {
+        DropButtonMouseMove(sender, shift, x, y);
+    });
+}
+
+void TQorSpinEditPrivate::MakePopup() {
+    FPopupForm = new TPopupForm(&FEdit);
+    FPopupForm->SetOnShow([this](TComponent* sender) { PopupFormShow(sender); });
+    FPopupForm->SetOnEnd([this](TPopupEnd reason) { PopupEnd(reason); });
+    FPopupForm->SetPosition(poDesigned);
+    auto* popupPanel = new TPanel(FPopupForm);
+    popupPanel->SetParent(FPopupForm);
+    popupPanel->SetBorderWidth(PopupBorderWidth);
+    popupPanel->SetAlign(alClient);
+    FTrackBar = new TTrackBar(popupPanel);
+    FTrackBar->SetParent(popupPanel);
+    FTrackBar->SetMax(TrackBarPositions);
+    FTrackBar->SetMin(0);
+    FTrackBar->SetFrequency(TrackBarFrequency);
+    FTrackBar->SetTabStop(false);
+    FPopupThickness = FTrackBar->Height() - 2 * PopupInset;
+    FTrackBar->SetAlign(alClient);
+    FTrackBar->SetThumbLength(TrackBarThumbLength);
+    FTrackBar->SetTickMarks(tmTopLeft);
+    // The maximum at the top of a vertical popup, and the groove filled from the minimum.
+    FTrackBar->SetReversed(true);
+    // The popup never takes the focus, nor does its track bar draw a focus look.
+    FTrackBar->setFocusPolicy(Qt::NoFocus);
+    FPopupForm->SetFormStyle(fsStayOnTop);
+    UpdateTrackBarOrientation();
 }
 
 TQorSpinEdit::TQorSpinEdit(QWidget* parent)

@@ -33,6 +33,11 @@ public:
     static TQorSpinEditPrivate& Of(TQorSpinEdit& edit) { return *edit.d; }
     static const TQorSpinEditPrivate& Of(const TQorSpinEdit& edit) { return *edit.d; }
 
+    // The constructor's children: the button panel with the up-down and the drop button, and
+    // the gauge; then the popup form with its panel and track bar, hidden.
+    void MakeButtons();
+    void MakePopup();
+
     // One step in the arrow's direction; the up-down's OnClick, and the arrow keys' step.
     void UpDownClick(TComponent* sender, TUDBtnType button);
     // A step of `increments` times Increment in the arrow's direction, stopping on a bound, with
