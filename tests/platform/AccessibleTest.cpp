@@ -15,7 +15,6 @@
 
 #include <QAccessible>
 #include <QTest>
-#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -56,6 +55,13 @@ protected:
         return QAccessible::queryAccessibleInterface(object);
     }
     static QString Name(QObject* object) { return Of(object)->text(QAccessible::Name); }
+    // An up-down's arrows, as a screen reader finds them: its children.
+    static std::vector<QAccessibleInterface*> Arrows(TUpDown& upDown) {
+        std::vector<QAccessibleInterface*> arrows;
+        for (int index = 0; index < Of(&upDown)->childCount(); ++index)
+            arrows.push_back(Of(&upDown)->child(index));
+        return arrows;
+    }
 };
 
 TEST_F(Accessible, FormWindowIsAFrameNamedByItsCaptionAPictureAGraphicNamedByItsComponent) {
@@ -177,9 +183,9 @@ TEST_F(Accessible, UpDownArrowsAreButtonsNamedByTheirDirection) {
     TUpDown upDown(nullptr);
     const auto arrowNames = [&upDown] {
         QStringList names;
-        for (QToolButton* arrow : upDown.findChildren<QToolButton*>()) {
-            EXPECT_EQ(Of(arrow)->role(), QAccessible::Button);
-            names << Name(arrow);
+        for (QAccessibleInterface* arrow : Arrows(upDown)) {
+            EXPECT_EQ(arrow->role(), QAccessible::Button);
+            names << arrow->text(QAccessible::Name);
         }
         names.sort();
         return names;
@@ -193,12 +199,12 @@ TEST_F(Accessible, UpDownArrowsAreButtonsNamedByTheirDirection) {
 TEST_F(Accessible, UpDownArrowPressesLikeAClick) {
     TUpDown upDown(nullptr);
     upDown.SetPosition(50);
-    QToolButton* up = nullptr;
-    for (QToolButton* arrow : upDown.findChildren<QToolButton*>())
-        if (Name(arrow) == QStringLiteral("Up"))
+    QAccessibleInterface* up = nullptr;
+    for (QAccessibleInterface* arrow : Arrows(upDown))
+        if (arrow->text(QAccessible::Name) == QStringLiteral("Up"))
             up = arrow;
     ASSERT_NE(up, nullptr);
-    QAccessibleActionInterface* actions = Of(up)->actionInterface();
+    QAccessibleActionInterface* actions = up->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());

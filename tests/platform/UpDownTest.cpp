@@ -3,7 +3,7 @@
 #include "platform/widgets/Application.h"
 #include "tests/platform/ErrorBoxWatcher.h"
 
-#include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 
@@ -43,6 +43,24 @@ protected:
         const QPoint inUpDown = vertical ? QPoint(w / 2, next ? h / 4 : h * 3 / 4)
                                          : QPoint(next ? w * 3 / 4 : w / 4, h / 2);
         return upDown->mapTo(&window, inUpDown);
+    }
+
+    // The half of the up-down that is the arrow, in the up-down's coordinates.
+    QRect ArrowRect(bool next) const {
+        const QPoint middle = upDown->mapFrom(&window, ArrowPoint(next));
+        const bool vertical = upDown->Orientation() == udVertical;
+        const int w = upDown->width();
+        const int h = upDown->height();
+        const QRect first = vertical ? QRect(0, 0, w, h / 2) : QRect(0, 0, w / 2, h);
+        const QRect second =
+            vertical ? QRect(0, h / 2, w, h - h / 2) : QRect(w / 2, 0, w - w / 2, h);
+        return first.contains(middle) ? first : second;
+    }
+    QImage ArrowLook(bool next) const { return upDown->grab(ArrowRect(next)).toImage(); }
+    // The arrow as a screen reader finds it: the up-down's accessible child at the arrow.
+    QAccessibleInterface* ArrowInterface(bool next) const {
+        const QPoint global = window.mapToGlobal(ArrowPoint(next));
+        return QAccessible::queryAccessibleInterface(upDown)->childAt(global.x(), global.y());
     }
 
     // Presses and releases through the window system, as a user's click arrives.
@@ -106,23 +124,21 @@ TEST_F(UpDownOnWindow, HeldArrowRepeatsOneStepAndOneClickEachTime) {
     upDown->SetMax(3);
     upDown->SetPosition(1);
     upDown->SetWrap(true);
-    auto* arrow = qobject_cast<QAbstractButton*>(window.childAt(ArrowPoint(true)));
-    ASSERT_NE(arrow, nullptr);
     // Under the pointer, as after the release, for the style's hover look.
     QTest::mouseMove(window.windowHandle(), ArrowPoint(true));
-    const QImage released = arrow->grab().toImage();
+    const QImage released = ArrowLook(true);
 
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, ArrowPoint(true));
     ASSERT_TRUE(QTest::qWaitFor([this] { return log.size() >= 5; }));
-    EXPECT_NE(arrow->grab().toImage(), released) << "no pressed look while held";
+    EXPECT_NE(ArrowLook(true), released) << "no pressed look while held";
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, ArrowPoint(true));
     const std::size_t clicksAtRelease = log.size();
     EXPECT_EQ(Log(log.begin(), log.begin() + 5),
               (Log{"next 2", "next 3", "prev 0", "next 1", "next 2"}));
-    EXPECT_EQ(arrow->grab().toImage(), released);
+    EXPECT_EQ(ArrowLook(true), released);
 
     // Longer than the repeat delay: a released arrow repeats no more.
-    QTest::qWait(2 * arrow->autoRepeatDelay());
+    QTest::qWait(2 * TUpDown::RepeatDelay);
     EXPECT_EQ(log.size(), clicksAtRelease);
 }
 
@@ -165,9 +181,10 @@ TEST_F(UpDownOnWindow, ClickHandlerThatThrowsLeavesTheArrowsUsable) {
         EXPECT_EQ(seen.text, QStringLiteral("step failed."));
     }
     // The box took the release; the arrow must not stay down and repeat behind it.
-    auto* arrow = qobject_cast<QAbstractButton*>(window.childAt(ArrowPoint(true)));
-    ASSERT_FALSE(arrow->isDown()); // else the repeats would open boxes that no one answers
-    QTest::qWait(2 * arrow->autoRepeatDelay());
+    QAccessibleInterface* arrow = ArrowInterface(true);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_FALSE(arrow->state().pressed); // else the repeats would open boxes that no one answers
+    QTest::qWait(2 * TUpDown::RepeatDelay);
     EXPECT_EQ(upDown->Position(), 2);
 }
 
