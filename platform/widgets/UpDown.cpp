@@ -249,9 +249,14 @@ void TUpDown::LetGo() {
 bool TUpDown::StillHeld() const {
     if (!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
         return false;
+    // A box that a click's handler opens, or a popup, takes the mouse. Qt tells the control
+    // with a leave only where the window system reports the pointer entering windows (not
+    // offscreen), so each repeat asks as well.
     const QWidget* grabber = QWidget::mouseGrabber();
     const QWidget* popup = QApplication::activePopupWidget();
-    return (!grabber || grabber == this) && (!popup || popup == window());
+    const QWidget* modal = QApplication::activeModalWidget();
+    return (!grabber || grabber == this) && (!popup || popup == window()) &&
+           (!modal || modal == window());
 }
 
 void TUpDown::StepAfterDelivery(TArrow arrow) {
