@@ -156,8 +156,8 @@ void TUpDown::mousePressEvent(QMouseEvent* event) {
 void TUpDown::mouseMoveEvent(QMouseEvent* event) {
     const TArrow under = ArrowAt(event->position().toPoint());
     if (FHeld == arNone) {
-        // While a button holds the mouse Qt tells no widget of the pointer coming or going;
-        // the look follows it again at the release.
+        // While a button that pressed nothing holds the mouse, Qt tells no widget of the
+        // pointer coming or going; the look follows the pointer again at the release.
         if (event->buttons() == Qt::NoButton)
             SetHot(under);
         return;

@@ -17,9 +17,10 @@
 //
 // Each arrow is half of the control (the upper and the lower, or the left and the right one)
 // and is drawn as a QToolButton of that arrow draws itself, in the same states: raised, under
-// the pointer, pressed, disabled. Qt's styles leave the corners of a button panel to what lies
-// beneath, so the control is not opaque. A screen reader sees a grouping of two buttons named
-// by their direction (Accessible.cpp).
+// the pointer, pressed, disabled. Every change repaints the half it concerns at the next paint.
+// Fusion, the program's style, leaves the corners of a button panel to what lies beneath, so
+// the control is not opaque. A screen reader sees a grouping of two buttons named by their
+// direction (Accessible.cpp).
 
 #include "platform/widgets/Control.h"
 #include "platform/widgets/Orientation.h"
