@@ -234,9 +234,13 @@ void TUpDown::SetDown(bool down) {
 void TUpDown::SetHot(TArrow arrow) {
     if (arrow == FHot)
         return;
-    update(ArrowRect(FHot));
+    // A disabled Qt button does not repaint as the pointer comes and goes; enabling repaints
+    // the whole control anyway.
+    if (isEnabled())
+        update(ArrowRect(FHot));
     FHot = arrow;
-    update(ArrowRect(FHot));
+    if (isEnabled())
+        update(ArrowRect(FHot));
 }
 
 void TUpDown::LetGo() {
