@@ -18,6 +18,7 @@
 // Run it offscreen (QT_QPA_PLATFORM=offscreen) and on an X server; tools/cost-bench.sh does both.
 
 #include "controls/QorSpinEdit.h"
+#include "platform/widgets/UpDown.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -28,7 +29,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
-#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
@@ -191,13 +191,13 @@ void SetControlRange(TKind kind, QWidget& control, double maximum) {
         static_cast<TQtBox&>(control).setMaximum(maximum);
 }
 
-// The middle of the up arrow, in the control's coordinates.
+// The middle of the up arrow, in the control's coordinates: the up-down's upper half.
 QPoint UpArrowMiddle(TKind kind, QWidget& control) {
     if (kind == TKind::QtBox)
         return static_cast<TQtBox&>(control).UpButtonMiddle();
-    for (QToolButton* arrow : control.findChildren<QToolButton*>())
-        if (arrow->arrowType() == Qt::UpArrow)
-            return arrow->mapTo(&control, arrow->rect().center());
+    for (QWidget* child : control.findChildren<QWidget*>())
+        if (auto* upDown = dynamic_cast<TUpDown*>(child))
+            return upDown->mapTo(&control, QPoint(upDown->width() / 2, upDown->height() / 4));
     std::fprintf(stderr, "the spin edit has no up arrow\n");
     std::exit(1);
 }

@@ -11,12 +11,46 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QToolButton>
 
 #include <functional>
 #include <utility>
 
 namespace nerilo {
+
+// The up-down: a grouping of its two arrows, each a button named by its direction, with the
+// arrow's half of the control as its place, pressed while the mouse holds it, and a press action
+// that steps as a click does. The arrows are no objects of their own, so their interfaces are
+// the up-down's: it makes them, registers them with Qt, which owns them from then on, and
+// frees them with itself, so that no reader is left holding one whose control has gone.
+class TUpDownAccessible : public QAccessibleWidget {
+public:
+    explicit TUpDownAccessible(TUpDown* upDown);
+
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+
+    // What the arrow interfaces read, by their index among the children.
+    QString ArrowText(int index) const;
+    QRect ArrowScreenRect(int index) const;
+    QAccessible::State ArrowState(int index) const;
+    void PressArrow(int index);
+
+protected:
+    ~TUpDownAccessible() override;
+
+private:
+    TUpDown* UpDown() const { return static_cast<TUpDown*>(widget()); }
+    // Next first, then prev, in the order the arrows had as buttons of their own.
+    static TUpDown::TArrow Arrow(int index) {
+        return index == 0 ? TUpDown::arNext : TUpDown::arPrev;
+    }
+
+    static constexpr int ArrowCount = 2;
+    // The arrows' interfaces by their ids in Qt's register of interfaces.
+    QAccessible::Id FArrows[ArrowCount] = {};
+};
 
 namespace {
 
@@ -35,6 +69,50 @@ QString ArrowName(Qt::ArrowType arrow) {
     }
     return {};
 }
+
+// One arrow of an up-down, for as long as the up-down's interface lives.
+class UpDownArrowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    UpDownArrowAccessible(TUpDownAccessible& upDown, int index)
+        : FUpDown(upDown)
+        , FIndex(index) {}
+
+    bool isValid() const override { return FUpDown.isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FUpDown.window(); }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return &FUpDown; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text text) const override {
+        return text == QAccessible::Name && isValid() ? FUpDown.ArrowText(FIndex) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return isValid() ? FUpDown.ArrowScreenRect(FIndex) : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        return isValid() ? FUpDown.ArrowState(FIndex) : QAccessible::State();
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()); }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && isValid())
+            FUpDown.PressArrow(FIndex);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    TUpDownAccessible& FUpDown;
+    const int FIndex;
+};
 
 // A button that presses like Qt's own, under a name of ours, asked for at every reading.
 class NamedButtonAccessible : public QAccessibleWidget {
@@ -160,12 +238,11 @@ QAccessibleInterface* PlatformFactory(const QString& className, QObject* object)
         return new TTrackBarAccessible(bar);
     if (auto* button = dynamic_cast<TSpeedButton*>(widget))
         return new SpeedButtonAccessible(button);
-    // Containers of other controls, which only group them.
-    if (dynamic_cast<TPanel*>(widget) || dynamic_cast<TUpDown*>(widget))
+    if (auto* upDown = dynamic_cast<TUpDown*>(widget))
+        return new TUpDownAccessible(upDown);
+    // A container of other controls, which only groups them.
+    if (dynamic_cast<TPanel*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
-    auto* arrow = qobject_cast<QToolButton*>(widget);
-    if (arrow && dynamic_cast<TUpDown*>(arrow->parentWidget()))
-        return new NamedButtonAccessible(arrow, [arrow] { return ArrowName(arrow->arrowType()); });
     return nullptr;
 }
 
@@ -302,6 +379,67 @@ void TLabeledEditAccessible::scrollToSubstring(int startIndex, int) {
 QString TLabeledEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = offset;
     return {};
+}
+
+TUpDownAccessible::TUpDownAccessible(TUpDown* upDown)
+    : QAccessibleWidget(upDown, QAccessible::Grouping) {
+    for (int index = 0; index < ArrowCount; ++index)
+        FArrows[index] =
+            QAccessible::registerAccessibleInterface(new UpDownArrowAccessible(*this, index));
+}
+
+TUpDownAccessible::~TUpDownAccessible() {
+    // When Qt frees all its interfaces at the end an arrow may have gone first; its id then
+    // names nothing, and deleting it does nothing.
+    for (QAccessible::Id arrow : FArrows)
+        QAccessible::deleteAccessibleInterface(arrow);
+}
+
+int TUpDownAccessible::childCount() const {
+    return ArrowCount;
+}
+
+QAccessibleInterface* TUpDownAccessible::child(int index) const {
+    if (index < 0 || index >= ArrowCount)
+        return nullptr;
+    return QAccessible::accessibleInterface(FArrows[index]);
+}
+
+int TUpDownAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    for (int index = 0; index < ArrowCount; ++index)
+        if (child && QAccessible::accessibleInterface(FArrows[index]) == child)
+            return index;
+    return -1;
+}
+
+QAccessibleInterface* TUpDownAccessible::childAt(int x, int y) const {
+    for (int index = 0; index < ArrowCount; ++index)
+        if (ArrowScreenRect(index).contains(x, y))
+            return child(index);
+    return nullptr;
+}
+
+QString TUpDownAccessible::ArrowText(int index) const {
+    return ArrowName(UpDown()->ArrowType(Arrow(index)));
+}
+
+QRect TUpDownAccessible::ArrowScreenRect(int index) const {
+    const QRect local = UpDown()->ArrowRect(Arrow(index));
+    return QRect(UpDown()->mapToGlobal(local.topLeft()), local.size());
+}
+
+QAccessible::State TUpDownAccessible::ArrowState(int index) const {
+    // What Qt's interface of a button that never takes the focus reads.
+    QAccessible::State state;
+    state.invisible = !UpDown()->isVisible();
+    state.disabled = !UpDown()->isEnabled();
+    state.pressed = UpDown()->ArrowDown(Arrow(index));
+    return state;
+}
+
+void TUpDownAccessible::PressArrow(int index) {
+    if (UpDown()->isEnabled())
+        UpDown()->StepAfterDelivery(Arrow(index));
 }
 
 TTrackBarAccessible::TTrackBarAccessible(TTrackBar* bar)

@@ -3,12 +3,12 @@
 // passes on to the desktop's accessibility bus (AT-SPI on Linux).
 //
 // Qt's own interfaces see a form as a plain widget, a picture as nothing, a labelled edit as a
-// nameless text box and the up-down's arrows and the speed button as nameless buttons. Those
-// are replaced here: a top-level form is a frame named by its caption, a picture a graphic, a
-// labelled edit is named by its EditLabel (label and edit point at each other), an arrow is a
-// button named after its direction, a panel or an up-down a grouping of its controls, and the
-// speed button and track bar are named by their accessible name, else their hint, else their
-// component name.
+// nameless text box, the up-down as one plain widget and the speed button as a nameless button.
+// Those are replaced here: a top-level form is a frame named by its caption, a picture a
+// graphic, a labelled edit is named by its EditLabel (label and edit point at each other), a
+// panel a grouping of its controls, the up-down a grouping of its two arrows, buttons named
+// after their direction that press like a click, and the speed button and track bar are named
+// by their accessible name, else their hint, else their component name.
 //
 // InstallPlatformAccessibility registers the layer's factory with Qt, once however often it is
 // called; the application object calls it, and so does any library whose controls build on

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -79,13 +78,10 @@ private:
 TEST_F(PlainApplication, ArrowStepsTheValue) {
     auto* upDown = FindControl<TUpDown>(*se);
     ASSERT_NE(upDown, nullptr);
-    QToolButton* up = nullptr;
-    for (QToolButton* arrow : upDown->findChildren<QToolButton*>())
-        if (arrow->arrowType() == Qt::UpArrow)
-            up = arrow;
-    ASSERT_NE(up, nullptr);
-    Press(*up, up->rect().center());
-    Release(*up, up->rect().center());
+    // The up arrow is the up-down's upper half.
+    const QPoint up(upDown->width() / 2, upDown->height() / 4);
+    Press(*upDown, up);
+    Release(*upDown, up);
     EXPECT_EQ(se->Text(), "1");
     // Once for the text, once more from SetValue.
     EXPECT_EQ(values, (std::vector<double>{1, 1}));

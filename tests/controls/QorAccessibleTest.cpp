@@ -10,6 +10,7 @@
 #include "platform/runtime/NumberText.h"
 #include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/TrackBar.h"
+#include "platform/widgets/UpDown.h"
 #include "tests/platform/AccessibilityOn.h"
 #include "tests/platform/PrintQString.h"
 #include "translations/Translations.h"
@@ -21,7 +22,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
-#include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
 
@@ -57,6 +57,15 @@ template <class TControlClass> TControlClass* FindControl(QWidget& root) {
 
 QAccessibleInterface* Of(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
+}
+
+// The up-down's arrows, as a screen reader finds them: the children of its interface.
+std::vector<QAccessibleInterface*> Arrows(QWidget& root) {
+    std::vector<QAccessibleInterface*> arrows;
+    QAccessibleInterface* upDown = Of(FindControl<TUpDown>(root));
+    for (int index = 0; upDown && index < upDown->childCount(); ++index)
+        arrows.push_back(upDown->child(index));
+    return arrows;
 }
 
 // The main window's density box: 1..8, Precision 0, Increment 1, showing 4.
@@ -204,8 +213,8 @@ TEST_F(QorAccessible, GaugeIsASliderOfTheSameNameOverTheGaugeRange) {
 
 TEST_F(QorAccessible, ArrowsAndDropButtonAreNamedButtons) {
     QStringList arrows;
-    for (QToolButton* arrow : se->findChildren<QToolButton*>())
-        arrows << Of(arrow)->text(QAccessible::Name);
+    for (QAccessibleInterface* arrow : Arrows(*se))
+        arrows << arrow->text(QAccessible::Name);
     arrows.sort();
     EXPECT_EQ(arrows, (QStringList{QStringLiteral("Down"), QStringLiteral("Up")}));
 
@@ -297,8 +306,8 @@ protected:
 
     QStringList ArrowNames() const {
         QStringList names;
-        for (QToolButton* arrow : se->findChildren<QToolButton*>())
-            names << Of(arrow)->text(QAccessible::Name);
+        for (QAccessibleInterface* arrow : Arrows(*se))
+            names << arrow->text(QAccessible::Name);
         names.sort();
         return names;
     }
@@ -379,8 +388,8 @@ TEST(QorAccessibleLive, SpinEditMadeWhileAReaderListensIsStillASpinButton) {
         EXPECT_EQ(spin->role(), QAccessible::SpinBox);
         EXPECT_EQ(Of(FindControl<TQorGauge>(*se))->role(), QAccessible::Slider);
         QStringList arrows;
-        for (QToolButton* arrow : se->findChildren<QToolButton*>())
-            arrows << Of(arrow)->text(QAccessible::Name);
+        for (QAccessibleInterface* arrow : Arrows(*se))
+            arrows << arrow->text(QAccessible::Name);
         arrows.sort();
         EXPECT_EQ(arrows, (QStringList{QStringLiteral("Down"), QStringLiteral("Up")}));
     }

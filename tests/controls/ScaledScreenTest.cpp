@@ -23,6 +23,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace nerilo;
 
@@ -48,8 +49,8 @@ QImage Shrunk(const QImage& image, int block) {
     return small;
 }
 
-QImage Grabbed(QWidget& widget) {
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+QImage Grabbed(QWidget& widget, const QRect& part = QRect(QPoint(0, 0), QSize(-1, -1))) {
+    return widget.grab(part).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 class ScaledScreen : public testing::Test {
@@ -203,18 +204,21 @@ TEST_F(ScaledSpinEdit, KeepsItsLayoutInLogicalPixels) {
 TEST_F(ScaledSpinEdit, ArrowsAreTheStylesOwnAtDeviceResolution) {
     auto* upDown = FindControl<TUpDown>(*edit);
     ASSERT_NE(upDown, nullptr);
-    const QList<QToolButton*> arrows = upDown->findChildren<QToolButton*>();
-    ASSERT_EQ(arrows.size(), 2);
-    for (QToolButton* arrow : arrows) {
-        SCOPED_TRACE(arrow->arrowType() == Qt::UpArrow ? "up" : "down");
+    // The arrows are the up-down's upper and lower halves.
+    const int upper = upDown->height() / 2;
+    const std::pair<QRect, Qt::ArrowType> arrows[] = {
+        {QRect(0, 0, upDown->width(), upper), Qt::UpArrow},
+        {QRect(0, upper, upDown->width(), upDown->height() - upper), Qt::DownArrow}};
+    for (const auto& [arrow, arrowType] : arrows) {
+        SCOPED_TRACE(arrowType == Qt::UpArrow ? "up" : "down");
         QWidget plainWindow;
-        plainWindow.resize(arrow->size() + QSize(20, 20));
+        plainWindow.resize(arrow.size() + QSize(20, 20));
         auto* plain = new QToolButton(&plainWindow);
-        plain->setArrowType(arrow->arrowType());
-        plain->setGeometry(QRect(QPoint(10, 10), arrow->size()));
+        plain->setArrowType(arrowType);
+        plain->setGeometry(QRect(QPoint(10, 10), arrow.size()));
         Show(plainWindow);
-        const QImage shown = Grabbed(*arrow);
-        ASSERT_EQ(shown.size(), arrow->size() * Ratio);
+        const QImage shown = Grabbed(*upDown, arrow);
+        ASSERT_EQ(shown.size(), arrow.size() * Ratio);
         EXPECT_EQ(shown, Grabbed(*plain));
         EXPECT_TRUE(MixedBlock(shown, Ratio)) << "no detail finer than a logical pixel";
     }

@@ -15,11 +15,11 @@
 
 #include <QAccessible>
 #include <QTest>
-#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace nerilo;
@@ -56,6 +56,13 @@ protected:
         return QAccessible::queryAccessibleInterface(object);
     }
     static QString Name(QObject* object) { return Of(object)->text(QAccessible::Name); }
+    // An up-down's arrows, as a screen reader finds them: its children.
+    static std::vector<QAccessibleInterface*> Arrows(TUpDown& upDown) {
+        std::vector<QAccessibleInterface*> arrows;
+        for (int index = 0; index < Of(&upDown)->childCount(); ++index)
+            arrows.push_back(Of(&upDown)->child(index));
+        return arrows;
+    }
 };
 
 TEST_F(Accessible, FormWindowIsAFrameNamedByItsCaptionAPictureAGraphicNamedByItsComponent) {
@@ -177,9 +184,9 @@ TEST_F(Accessible, UpDownArrowsAreButtonsNamedByTheirDirection) {
     TUpDown upDown(nullptr);
     const auto arrowNames = [&upDown] {
         QStringList names;
-        for (QToolButton* arrow : upDown.findChildren<QToolButton*>()) {
-            EXPECT_EQ(Of(arrow)->role(), QAccessible::Button);
-            names << Name(arrow);
+        for (QAccessibleInterface* arrow : Arrows(upDown)) {
+            EXPECT_EQ(arrow->role(), QAccessible::Button);
+            names << arrow->text(QAccessible::Name);
         }
         names.sort();
         return names;
@@ -193,16 +200,102 @@ TEST_F(Accessible, UpDownArrowsAreButtonsNamedByTheirDirection) {
 TEST_F(Accessible, UpDownArrowPressesLikeAClick) {
     TUpDown upDown(nullptr);
     upDown.SetPosition(50);
-    QToolButton* up = nullptr;
-    for (QToolButton* arrow : upDown.findChildren<QToolButton*>())
-        if (Name(arrow) == QStringLiteral("Up"))
+    QAccessibleInterface* up = nullptr;
+    for (QAccessibleInterface* arrow : Arrows(upDown))
+        if (arrow->text(QAccessible::Name) == QStringLiteral("Up"))
             up = arrow;
     ASSERT_NE(up, nullptr);
-    QAccessibleActionInterface* actions = Of(up)->actionInterface();
+    QAccessibleActionInterface* actions = up->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(QTest::qWaitFor([&] { return upDown.Position() == 51; }));
+}
+
+// The arrows have no objects of their own: their interfaces are the up-down's children, each
+// over its half of the up-down on the screen, and they read the up-down's states.
+TEST_F(Accessible, UpDownArrowsAreItsChildrenOverTheirHalvesWithItsStates) {
+    QWidget window;
+    window.resize(100, 80);
+    auto* upDown = new TUpDown(nullptr);
+    upDown->SetParent(&window);
+    upDown->SetBounds(10, 10, 16, 34);
+    upDown->SetPosition(50);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface* group = Of(upDown);
+    const auto arrowNamed = [&](const QString& name) -> QAccessibleInterface* {
+        for (QAccessibleInterface* arrow : Arrows(*upDown))
+            if (arrow->text(QAccessible::Name) == name)
+                return arrow;
+        return nullptr;
+    };
+    const auto onScreen = [&](const QRect& inUpDown) {
+        return QRect(upDown->mapToGlobal(inUpDown.topLeft()), inUpDown.size());
+    };
+    const auto expectHalves = [&](const QString& first, const QRect& firstHalf,
+                                  const QString& second, const QRect& secondHalf) {
+        ASSERT_EQ(group->childCount(), 2);
+        for (const auto& [name, half] :
+             {std::pair(first, firstHalf), std::pair(second, secondHalf)}) {
+            SCOPED_TRACE(name.toStdString());
+            QAccessibleInterface* arrow = arrowNamed(name);
+            ASSERT_NE(arrow, nullptr);
+            EXPECT_EQ(arrow->parent(), group);
+            EXPECT_EQ(group->child(group->indexOfChild(arrow)), arrow);
+            EXPECT_EQ(arrow->rect(), onScreen(half));
+            const QPoint middle = onScreen(half).center();
+            EXPECT_EQ(group->childAt(middle.x(), middle.y()), arrow);
+        }
+    };
+    expectHalves(QStringLiteral("Up"), QRect(0, 0, 16, 17), QStringLiteral("Down"),
+                 QRect(0, 17, 16, 17));
+
+    QAccessibleInterface* up = arrowNamed(QStringLiteral("Up"));
+    QAccessibleInterface* down = arrowNamed(QStringLiteral("Down"));
+    ASSERT_TRUE(up && down);
+    EXPECT_FALSE(up->state().invisible);
+    EXPECT_FALSE(up->state().disabled);
+    EXPECT_FALSE(up->state().focusable) << "the up-down never takes the focus";
+    const QPoint upMiddle = upDown->mapTo(&window, QPoint(8, 8));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, upMiddle);
+    EXPECT_TRUE(up->state().pressed);
+    EXPECT_FALSE(down->state().pressed);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, upMiddle);
+    EXPECT_FALSE(up->state().pressed);
+    EXPECT_EQ(upDown->Position(), 51);
+
+    upDown->setEnabled(false);
+    EXPECT_TRUE(up->state().disabled);
+    EXPECT_TRUE(down->state().disabled);
+    up->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(upDown->Position(), 51) << "a disabled arrow pressed";
+    upDown->setEnabled(true);
+    down->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return upDown->Position() == 50; }));
+    upDown->hide();
+    EXPECT_TRUE(up->state().invisible);
+    upDown->show();
+
+    upDown->SetOrientation(udHorizontal);
+    expectHalves(QStringLiteral("Left"), QRect(0, 0, 17, 16), QStringLiteral("Right"),
+                 QRect(17, 0, 17, 16));
+}
+
+// Qt owns the arrows' interfaces once they are registered; they go with the up-down's, so that
+// no reader that asks again by an arrow's id reaches a freed control.
+TEST_F(Accessible, UpDownArrowsGoWithTheUpDown) {
+    auto* upDown = new TUpDown(nullptr);
+    std::vector<QAccessible::Id> arrows;
+    for (QAccessibleInterface* arrow : Arrows(*upDown))
+        arrows.push_back(QAccessible::uniqueId(arrow));
+    ASSERT_EQ(arrows.size(), 2u);
+    for (QAccessible::Id arrow : arrows)
+        ASSERT_NE(QAccessible::accessibleInterface(arrow), nullptr);
+    delete upDown;
+    for (QAccessible::Id arrow : arrows)
+        EXPECT_EQ(QAccessible::accessibleInterface(arrow), nullptr);
 }
 
 TEST_F(Accessible, TrackBarIsANamedSliderWithItsRangeAndAnnouncesAMove) {
