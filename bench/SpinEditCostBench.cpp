@@ -18,7 +18,6 @@
 // Run it offscreen (QT_QPA_PLATFORM=offscreen) and on an X server; tools/cost-bench.sh does both.
 
 #include "controls/QorSpinEdit.h"
-#include "platform/widgets/UpDown.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -196,9 +195,8 @@ void SetControlRange(TKind kind, QWidget& control, double maximum) {
 QPoint UpArrowMiddle(TKind kind, QWidget& control) {
     if (kind == TKind::QtBox)
         return static_cast<TQtBox&>(control).UpButtonMiddle();
-    for (QWidget* child : control.findChildren<QWidget*>())
-        if (auto* upDown = dynamic_cast<TUpDown*>(child))
-            return upDown->mapTo(&control, QPoint(upDown->width() / 2, upDown->height() / 4));
+    if (const auto* upDown = control.findChild<QWidget*>(QStringLiteral("upDown")))
+        return upDown->mapTo(&control, QPoint(upDown->width() / 2, upDown->height() / 4));
     std::fprintf(stderr, "the spin edit has no up arrow\n");
     std::exit(1);
 }

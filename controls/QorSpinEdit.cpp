@@ -475,7 +475,7 @@ void TQorSpinEditPrivate::ReportValueChange(const std::function<void()>& operati
     const bool isOutermost = self && FValueOperations == 0;
     if (!isOutermost)
         return;
-    FGaugePaintedInOperation = false;
+    FGaugePainted.reset();
     const double value = FEdit.ShownValue();
     if (value == FReportedValue)
         return;
@@ -813,10 +813,9 @@ void TQorSpinEdit::RepaintGauge() {
     if (d->FValueOperations > 0) {
         const TQorSpinEditPrivate::TGaugeShown shown{ShownValue(), d->FMinValue, d->FMaxValue,
                                                      d->FGaugeMinValue, d->FGaugeMaxValue};
-        if (d->FGaugePaintedInOperation && shown == d->FGaugePainted)
+        if (d->FGaugePainted == shown)
             return;
         d->FGaugePainted = shown;
-        d->FGaugePaintedInOperation = true;
     }
     d->FGauge->Repaint();
 }

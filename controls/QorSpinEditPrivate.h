@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace nerilo {
 
@@ -127,7 +128,8 @@ public:
     QSize FLaidOutSize;
     int FValueOperations = 0;
     double FReportedValue = 0;
-    // What the gauge showed when it last painted inside the current value operation.
+    // What the gauge showed when it last painted inside the current value operation; none
+    // before it has painted in it.
     struct TGaugeShown {
         double Value;
         double MinValue;
@@ -136,8 +138,7 @@ public:
         double GaugeMaxValue;
         friend bool operator==(const TGaugeShown&, const TGaugeShown&) = default;
     };
-    TGaugeShown FGaugePainted{};
-    bool FGaugePaintedInOperation = false;
+    std::optional<TGaugeShown> FGaugePainted;
     // The part of a wheel turn below one notch, kept for the next turn of a fine wheel.
     int FWheelRemainder = 0;
 };

@@ -375,13 +375,34 @@ EightPixels(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices
     third = p5 >> 8 | sample(6) << 16 | sample(7) << 40;
 }
 
-// Plain C++: rows k and k + 1 go together, and a row's pixels go out eight at a time as three
-// words, in aligned stores where the row is aligned.
+// Rows k and k + 1 of a block go together, and a row goes out TPixels::Width pixels at a time
+// (TPixels::Write) over its borders, which are put back once the row is written.
+template <int BlockRows, typename TPixels>
+__attribute__((always_inline)) inline void
+WriteRowsInPieces(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
+                  std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
+    for (int k = firstRow; k < BlockRows; k += 2) {
+        std::uint8_t* const upper = rows + k * stride;
+        std::uint8_t* const lower = upper + stride;
+        const TRowBorders upperBorders(upper);
+        const TRowBorders lowerBorders(lower);
+        for (int j = 0; j < GridSize; j += TPixels::Width) {
+            TPixels::template Write<0, BlockRows>(pixels, indices, j, k, upper);
+            TPixels::template Write<1, BlockRows>(pixels, indices, j, k, lower);
+        }
+        upperBorders.PutBack(upper);
+        lowerBorders.PutBack(lower);
+    }
+}
+
+// Plain C++: a row's pixels go out eight at a time as three words, in aligned stores where the
+// row is aligned.
 struct TPlainPixels {
+    static constexpr int Width = 8;
     template <int Row, int BlockRows>
-    __attribute__((always_inline)) static void WriteEight(const std::uint32_t* pixels,
-                                                          const TBlockIndices<BlockRows>& indices,
-                                                          int j, int k, std::uint8_t* row) {
+    __attribute__((always_inline)) static void Write(const std::uint32_t* pixels,
+                                                     const TBlockIndices<BlockRows>& indices, int j,
+                                                     int k, std::uint8_t* row) {
         std::uint64_t first, second, third;
         EightPixels<Row, BlockRows>(pixels, indices, j, k, first, second, third);
         // Three stores of words: one of the three from memory would first read them back.
@@ -393,18 +414,7 @@ struct TPlainPixels {
     template <int BlockRows>
     static void WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
                           std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
-        for (int k = firstRow; k < BlockRows; k += 2) {
-            std::uint8_t* const upper = rows + k * stride;
-            std::uint8_t* const lower = upper + stride;
-            const TRowBorders upperBorders(upper);
-            const TRowBorders lowerBorders(lower);
-            for (int j = 0; j < GridSize; j += 8) {
-                WriteEight<0, BlockRows>(pixels, indices, j, k, upper);
-                WriteEight<1, BlockRows>(pixels, indices, j, k, lower);
-            }
-            upperBorders.PutBack(upper);
-            lowerBorders.PutBack(lower);
-        }
+        WriteRowsInPieces<BlockRows, TPlainPixels>(pixels, indices, rows, stride, firstRow);
     }
 };
 
@@ -469,10 +479,11 @@ __attribute__((always_inline)) inline void StoreGroup(std::uint8_t* out, __m128i
 // SSE2, which every x86-64 processor has: the plain path's words, two by two in a 16-byte
 // vector, so that a group of 16 pixels goes out as three 16-byte stores.
 struct TSse2Pixels {
+    static constexpr int Width = GroupPixels;
     template <int Row, int BlockRows>
-    __attribute__((always_inline)) static void WriteGroup(const std::uint32_t* pixels,
-                                                          const TBlockIndices<BlockRows>& indices,
-                                                          int j, int k, std::uint8_t* row) {
+    __attribute__((always_inline)) static void Write(const std::uint32_t* pixels,
+                                                     const TBlockIndices<BlockRows>& indices, int j,
+                                                     int k, std::uint8_t* row) {
         std::uint64_t a, b, c, d, e, f;
         EightPixels<Row, BlockRows>(pixels, indices, j, k, a, b, c);
         EightPixels<Row, BlockRows>(pixels, indices, j + 8, k, d, e, f);
@@ -484,18 +495,7 @@ struct TSse2Pixels {
     template <int BlockRows>
     static void WriteRows(const std::uint32_t* pixels, const TBlockIndices<BlockRows>& indices,
                           std::uint8_t* rows, std::ptrdiff_t stride, int firstRow) {
-        for (int k = firstRow; k < BlockRows; k += 2) {
-            std::uint8_t* const upper = rows + k * stride;
-            std::uint8_t* const lower = upper + stride;
-            const TRowBorders upperBorders(upper);
-            const TRowBorders lowerBorders(lower);
-            for (int j = 0; j < GridSize; j += GroupPixels) {
-                WriteGroup<0, BlockRows>(pixels, indices, j, k, upper);
-                WriteGroup<1, BlockRows>(pixels, indices, j, k, lower);
-            }
-            upperBorders.PutBack(upper);
-            lowerBorders.PutBack(lower);
-        }
+        WriteRowsInPieces<BlockRows, TSse2Pixels>(pixels, indices, rows, stride, firstRow);
     }
 };
 

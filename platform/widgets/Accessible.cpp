@@ -8,12 +8,8 @@
 #include "platform/widgets/TrackBar.h"
 #include "platform/widgets/UpDown.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFontMetrics>
-
-#include <functional>
-#include <utility>
 
 namespace nerilo {
 
@@ -114,21 +110,24 @@ private:
     const int FIndex;
 };
 
-// A button that presses like Qt's own, under a name of ours, asked for at every reading.
-class NamedButtonAccessible : public QAccessibleWidget {
+// A speed button presses like Qt's own button, under its accessible name, asked for at every
+// reading. It reads pressed while the mouse holds it and while it stays Down in its group, as
+// it looks; a grouped one is a toggle, checked while Down.
+class SpeedButtonAccessible : public QAccessibleWidget {
 public:
-    NamedButtonAccessible(QAbstractButton* button, std::function<QString()> name)
-        : QAccessibleWidget(button, QAccessible::Button)
-        , FName(std::move(name)) {}
+    explicit SpeedButtonAccessible(TSpeedButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
 
     QString text(QAccessible::Text text) const override {
         if (text == QAccessible::Name)
-            return FName();
+            return AccessibleControlName(*Button());
         return QAccessibleWidget::text(text);
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        state.pressed = Button()->isDown();
+        state.pressed = Button()->isDown() || Button()->Down();
+        state.checkable = Button()->GroupIndex() != 0;
+        state.checked = state.checkable && Button()->Down();
         return state;
     }
     QStringList actionNames() const override {
@@ -144,26 +143,7 @@ public:
     }
 
 private:
-    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
-
-    std::function<QString()> FName;
-};
-
-// A speed button reads pressed while the mouse holds it and while it stays Down in its group,
-// as it looks; a grouped one is a toggle, checked while Down.
-class SpeedButtonAccessible : public NamedButtonAccessible {
-public:
-    explicit SpeedButtonAccessible(TSpeedButton* button)
-        : NamedButtonAccessible(button, [button] { return AccessibleControlName(*button); }) {}
-
-    QAccessible::State state() const override {
-        QAccessible::State state = NamedButtonAccessible::state();
-        const auto* button = static_cast<const TSpeedButton*>(widget());
-        state.pressed = button->isDown() || button->Down();
-        state.checkable = button->GroupIndex() != 0;
-        state.checked = state.checkable && button->Down();
-        return state;
-    }
+    TSpeedButton* Button() const { return static_cast<TSpeedButton*>(widget()); }
 };
 
 class FormAccessible : public QAccessibleWidget {
